@@ -1,0 +1,43 @@
+#include "engine/platform/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/Recorder.h"
+
+namespace engine {
+
+namespace {
+std::atomic<bool> toStderr{true};
+
+void emit(LogPriority priority, const char* tag, const char* format, va_list args) {
+    char buf[2048];
+    std::vsnprintf(buf, sizeof buf, format ? format : "", args);
+    if (toStderr.load()) {
+        static const char letters[] = "??VDIWE";
+        int p = static_cast<int>(priority);
+        std::fprintf(stderr, "%c/%s: %s\n", (p >= 2 && p <= 6) ? letters[p] : '?', tag, buf);
+    }
+    Recorder::instance().record("log", {{"tag", tag ? tag : ""}, {"text", std::string(buf)}});
+}
+}  // namespace
+
+void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(priority, tag ? tag : "", format, args);
+    va_end(args);
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    emit(LogPriority::Debug, "game", format, args);
+    va_end(args);
+}
+
+void setLogToStderr(bool enabled) { toStderr.store(enabled); }
+
+}  // namespace engine
