@@ -1,0 +1,23 @@
+#pragma once
+// What a drawing backend offers the node tree. The headless backend draws nothing.
+#include "engine/core/Geometry.h"
+#include "engine/core/Texture.h"
+
+namespace engine {
+
+struct Color4 {
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draws texture region src (pixels, origin top-left of the image) as a quad of size
+    // `quad`, mapped to the screen by `world` (quad origin at its lower-left corner).
+    virtual void drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world,
+                             int opacity, bool flipX, Color4 tint = {}) = 0;
+    // A flat-coloured quad of size `quad` placed by `world`.
+    virtual void drawQuad(Size quad, const Affine& world, Color4 color) = 0;
+};
+
+}  // namespace engine

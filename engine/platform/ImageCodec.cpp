@@ -1,0 +1,152 @@
+#include "engine/platform/ImageCodec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/platform/Log.h"
+
+// Only the formats the game uses, so the less travelled decoders never see downloaded bytes.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "image";
+
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+Image decode(const void* data, size_t size, const char* name) {
+    if (!data || size == 0 || size > size_t(INT_MAX)) {
+        logPrint(LogPriority::Warn, kTag, "cannot decode %s: no data", name);
+        return {};
+    }
+    const auto* bytes = static_cast<const stbi_uc*>(data);
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, channels = 0;
+    // Check the size before decoding so an oversized image is never allocated.
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
+        logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, stbi_failure_reason());
+        return {};
+    }
+    if (w <= 0 || h <= 0 || w > ImageCodec::kMaxImageSide || h > ImageCodec::kMaxImageSide) {
+        logPrint(LogPriority::Warn, kTag, "cannot decode %s: size %dx%d outside 1..%d", name, w, h,
+                 ImageCodec::kMaxImageSide);
+        return {};
+    }
+    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
+    if (!pixels) {
+        logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, stbi_failure_reason());
+        return {};
+    }
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+bool writeAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
+    if (bytes.empty()) {
+        logPrint(LogPriority::Warn, kTag, "cannot encode %s: no valid image", path.c_str());
+        return false;
+    }
+    const std::string temp = path + ".tmp";
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) {
+        logPrint(LogPriority::Warn, kTag, "cannot write %s", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        logPrint(LogPriority::Warn, kTag, "cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Image::ok() const {
+    return width > 0 && height > 0 && rgba.size() == size_t(width) * size_t(height) * 4;
+}
+
+bool ImageCodec::readImageSize(const std::string& path, int& width, int& height) {
+    int channels = 0;
+    return stbi_info(path.c_str(), &width, &height, &channels) != 0;
+}
+
+bool ImageCodec::readImageSizeFromMemory(const void* data, size_t size, int& width, int& height) {
+    if (!data || size == 0 || size > size_t(INT_MAX))
+        return false;
+    int channels = 0;
+    return stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &width, &height,
+                                 &channels) != 0;
+}
+
+Image ImageCodec::decodeFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes)) {
+        logPrint(LogPriority::Warn, kTag, "cannot read %s", path.c_str());
+        return {};
+    }
+    return decode(bytes.data(), bytes.size(), path.c_str());
+}
+
+Image ImageCodec::decodeMemory(const void* data, size_t size) {
+    return decode(data, size, "image data");
+}
+
+std::vector<unsigned char> ImageCodec::encodePng(const Image& image) {
+    std::vector<unsigned char> out;
+    if (!image.ok())
+        return out;
+    if (!stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4))
+        out.clear();
+    return out;
+}
+
+std::vector<unsigned char> ImageCodec::encodeJpeg(const Image& image, int quality) {
+    std::vector<unsigned char> out;
+    if (!image.ok())
+        return out;
+    if (!stbi_write_jpg_to_func(appendBytes, &out, image.width, image.height, 4, image.rgba.data(),
+                                std::clamp(quality, 1, 100)))
+        out.clear();
+    return out;
+}
+
+bool ImageCodec::writePng(const std::string& path, const Image& image) {
+    return writeAtomically(path, encodePng(image));
+}
+
+bool ImageCodec::writeJpeg(const std::string& path, const Image& image, int quality) {
+    return writeAtomically(path, encodeJpeg(image, quality));
+}
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// PNG and JPEG in and out. Decoded pixels are RGBA, 8 bits per channel, rows top to bottom.
+// A side over kMaxImageSide is refused so that a hostile header cannot make us allocate
+// gigabytes; every failure is an empty Image plus one log line.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba; // width * height * 4 bytes
+    bool ok() const;
+};
+
+class ImageCodec {
+  public:
+    static constexpr int kMaxImageSide = 4096;
+
+    // Reads only the header; reports sizes beyond the decode limit as they are.
+    static bool readImageSize(const std::string& path, int& width, int& height);
+    static bool readImageSizeFromMemory(const void* data, size_t size, int& width, int& height);
+
+    static Image decodeFile(const std::string& path);
+    static Image decodeMemory(const void* data, size_t size);
+
+    // Encoded bytes; empty when the image is not valid.
+    static std::vector<unsigned char> encodePng(const Image& image);
+    static std::vector<unsigned char> encodeJpeg(const Image& image, int quality = 90);
+
+    // Written to a temporary file beside path, then renamed over it, so a failed write never
+    // leaves a torn file under path.
+    static bool writePng(const std::string& path, const Image& image);
+    static bool writeJpeg(const std::string& path, const Image& image, int quality = 90);
+};
+
+} // namespace engine

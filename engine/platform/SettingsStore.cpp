@@ -1,0 +1,259 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Recorder.h"
+
+namespace engine {
+
+namespace {
+const char* const kTag = "settings";
+
+template <typename T> const char* typeName() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<T, int>)
+        return "int";
+    else if constexpr (std::is_same_v<T, float>)
+        return "float";
+    else
+        return "string";
+}
+
+const char* typeNameOf(const std::variant<bool, int, float, std::string>& v) {
+    static const char* const names[] = {"bool", "int", "float", "string"};
+    return names[v.index()];
+}
+
+// Keys end up as JSON object names, so they must be text: valid UTF-8, no NUL.
+bool isValidKey(const std::string& key) {
+    if (key.empty() || key.find('\0') != std::string::npos)
+        return false;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
+                      rapidjson::kWriteValidateEncodingFlag>
+        writer(buffer);
+    return writer.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+}
+
+bool pathEntryExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+} // namespace
+
+SettingsStore& SettingsStore::instance() {
+    static SettingsStore store;
+    return store;
+}
+
+std::string SettingsStore::path() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return path_;
+}
+
+void SettingsStore::open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_.clear();
+    typeWarned_.clear();
+    path_ = path;
+    writable_ = !path.empty();
+    if (path.empty() || !pathEntryExists(path))
+        return; // first run
+
+    FileUtils& files = FileUtils::instance();
+    long long size = files.fileSize(path);
+    if (size < 0)
+        return moveAside("not a regular file");
+    if (size == 0)
+        return moveAside("empty file");
+    std::vector<unsigned char> data = files.readAll(path);
+    if (data.empty())
+        return moveAside("unreadable");
+    std::string why;
+    if (!load(std::string(data.begin(), data.end()), why)) {
+        values_.clear();
+        moveAside(why);
+    }
+}
+
+bool SettingsStore::load(const std::string& text, std::string& why) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        why = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
+              std::to_string(doc.GetErrorOffset());
+        return false;
+    }
+    if (!doc.IsObject()) {
+        why = "not a JSON object";
+        return false;
+    }
+    int skipped = 0;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        std::string key(it->name.GetString(), it->name.GetStringLength());
+        const rapidjson::Value& v = it->value;
+        if (v.IsBool())
+            values_[key] = v.GetBool();
+        else if (v.IsInt())
+            values_[key] = v.GetInt();
+        else if (v.IsNumber())
+            values_[key] = static_cast<float>(v.GetDouble());
+        else if (v.IsString())
+            values_[key] = std::string(v.GetString(), v.GetStringLength());
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        logPrint(LogPriority::Warn, kTag, "%s: ignored %d entries that are not bool, number or string",
+                 path_.c_str(), skipped);
+    return true;
+}
+
+void SettingsStore::moveAside(const std::string& why) {
+    std::string aside;
+    for (int n = 1; n < 100000; ++n) {
+        aside = path_ + ".corrupt-" + std::to_string(n);
+        if (!pathEntryExists(aside))
+            break;
+    }
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    if (ec) {
+        // Never overwrite a file we could not keep: stay in memory only.
+        writable_ = false;
+        logPrint(
+            LogPriority::Error, kTag,
+            "settings file %s is corrupt (%s) and cannot be moved aside (%s); starting empty, not saving",
+            path_.c_str(), why.c_str(), ec.message().c_str());
+        return;
+    }
+    logPrint(LogPriority::Warn, kTag, "settings file %s is corrupt (%s); kept as %s, starting empty",
+             path_.c_str(), why.c_str(), aside.c_str());
+}
+
+bool SettingsStore::save() {
+    if (!writable_)
+        return true;
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    writer.StartObject();
+    for (const auto& [key, value] : values_) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        if (auto b = std::get_if<bool>(&value))
+            writer.Bool(*b);
+        else if (auto i = std::get_if<int>(&value))
+            writer.Int(*i);
+        else if (auto f = std::get_if<float>(&value))
+            writer.Double(static_cast<double>(*f));
+        else {
+            const auto& s = std::get<std::string>(value);
+            writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+        }
+    }
+    writer.EndObject();
+    return FileUtils::instance().writeAtomically(path_, buffer.GetString(), buffer.GetSize());
+}
+
+template <typename T> T SettingsStore::get(const std::string& key, T def) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    if (auto v = std::get_if<T>(&it->second))
+        return *v;
+    if (typeWarned_.insert(key).second) {
+        const char* stored = typeNameOf(it->second);
+        lock.unlock();
+        logPrint(LogPriority::Warn, kTag, "setting \"%s\" holds a %s, read as %s: using the default",
+                 key.c_str(), stored, typeName<T>());
+    }
+    return def;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool def) const {
+    return get<bool>(key, def);
+}
+int SettingsStore::getInt(const std::string& key, int def) const {
+    return get<int>(key, def);
+}
+float SettingsStore::getFloat(const std::string& key, float def) const {
+    return get<float>(key, def);
+}
+std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
+    return get<std::string>(key, def);
+}
+
+bool SettingsStore::has(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.count(key) != 0;
+}
+
+void SettingsStore::set(const std::string& key, Value value) {
+    if (!isValidKey(key)) {
+        logPrint(LogPriority::Warn, kTag, "refused setting with a key that is not UTF-8 text");
+        return;
+    }
+    TraceValue traced = std::visit(
+        [](const auto& v) -> TraceValue {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int>)
+                return static_cast<long long>(v);
+            else if constexpr (std::is_same_v<T, float>)
+                return static_cast<double>(v);
+            else
+                return v;
+        },
+        value);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_[key] = std::move(value);
+        typeWarned_.erase(key);
+        save(); // a failed write is logged by FileUtils; the value stays in memory
+    }
+    TraceField field("value", false);
+    field.value = std::move(traced);
+    Recorder::instance().record("setting", {{"key", key}, std::move(field)});
+}
+
+void SettingsStore::setBool(const std::string& key, bool value) {
+    set(key, value);
+}
+void SettingsStore::setInt(const std::string& key, int value) {
+    set(key, value);
+}
+void SettingsStore::setFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        logPrint(LogPriority::Warn, kTag, "refused non-finite value for setting \"%s\"", key.c_str());
+        return;
+    }
+    set(key, value);
+}
+void SettingsStore::setString(const std::string& key, const std::string& value) {
+    set(key, value);
+}
+
+void SettingsStore::reset(bool removeFile) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (removeFile && !path_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    values_.clear();
+    typeWarned_.clear();
+    path_.clear();
+    writable_ = false;
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 (free port) for the client tests, one thread per
+// connection, every connection closed after its answer. Paths:
+//   /ok                 200 with a small JSON document
+//   /status/N           status N with a short body
+//   /stall              accepts and never answers
+//   /truncated          announces 1000 bytes, sends 100, closes
+//   /bytes/N            N bytes with Content-Length
+//   /stream/N           N bytes without Content-Length (ends at close)
+//   /to-file            302 to file:///etc/passwd
+//   /redirect/N         302 to /redirect/N-1; /redirect/0 answers 200 "landed"
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackServer {
+  public:
+    static constexpr const char* kOkBody = "{\"fixture\":\"ok\",\"items\":[1,2,3]}";
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+    int hits(const std::string& path) const;
+
+  private:
+    void acceptLoop();
+    void serve(int fd);
+
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread acceptThread_;
+    mutable std::mutex mutex_;
+    std::vector<std::thread> workers_;
+    std::map<std::string, int> hits_;
+};

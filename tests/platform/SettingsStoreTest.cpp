@@ -1,0 +1,187 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ScratchFolder.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Recorder.h"
+
+using engine::FileUtils;
+using engine::Recorder;
+using engine::SettingsStore;
+
+namespace {
+
+void writeRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readRaw(const std::string& path) {
+    auto data = FileUtils::instance().readAll(path);
+    return std::string(data.begin(), data.end());
+}
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::setLogToStderr(false);
+        ASSERT_TRUE(FileUtils::instance().setWritableRoot(folder.path()));
+        path = folder.file("settings.json");
+        Recorder::instance().clear();
+    }
+    ScratchFolder folder;
+    std::string path;
+    SettingsStore store;
+};
+
+TEST_F(SettingsStoreTest, MissingKeysReadDefaults) {
+    store.open(path);
+    EXPECT_FALSE(store.getBool("isSound"));
+    EXPECT_EQ(store.getInt("getPosterTurnIndex"), 0);
+    EXPECT_EQ(store.getFloat("volume"), 0.f);
+    EXPECT_EQ(store.getString("webPosterGameLink1"), "");
+    EXPECT_TRUE(store.getBool("isSound", true));
+    EXPECT_EQ(store.getInt("x", 7), 7);
+    EXPECT_EQ(store.getString("x", "dflt"), "dflt");
+    EXPECT_FALSE(store.has("isSound"));
+    EXPECT_FALSE(std::filesystem::exists(path)); // a first run writes nothing until a set
+    EXPECT_TRUE(Recorder::instance().events("log").empty());
+}
+
+// Every set is on disk at once (no flush), keeps its type, and is recorded with its typed value.
+TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
+    const std::string tricky =
+        std::string("say \"hi\"\n\ttab \\ back\\slash, caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac ") +
+        std::string("nul\0byte \xff\xfe raw", 15) + "</script>{\"x\":1}";
+    store.open(path);
+    store.setBool("isSound", true);
+    store.setInt("getPosterTurnIndex", -42);
+    store.setFloat("volume", 0.1f);
+    store.setString("webPosterGameLink1", tricky);
+    store.setString("empty", "");
+    store.setInt("getPosterTurnIndex", 3); // overwrite
+
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_TRUE(reopened.getBool("isSound"));
+    EXPECT_EQ(reopened.getInt("getPosterTurnIndex"), 3);
+    EXPECT_EQ(reopened.getFloat("volume"), 0.1f);
+    EXPECT_EQ(reopened.getString("webPosterGameLink1"), tricky);
+    EXPECT_TRUE(reopened.has("empty"));
+    EXPECT_EQ(reopened.getString("empty", "dflt"), "");
+
+    auto sets = Recorder::instance().events("setting");
+    ASSERT_EQ(sets.size(), 6u);
+    EXPECT_EQ(sets[0].str("key"), "isSound");
+    EXPECT_TRUE(std::holds_alternative<bool>(*sets[0].find("value")));
+    EXPECT_EQ(std::get<long long>(*sets[1].find("value")), -42);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(*sets[2].find("value"))), 0.1f);
+    EXPECT_EQ(sets[3].str("value"), tricky);
+    EXPECT_EQ(Recorder::instance().events("file").size(), 6u);
+}
+
+TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesDefaultAndLogsOnce) {
+    store.open(path);
+    store.setString("isSound", "yes");
+    Recorder::instance().clear();
+    EXPECT_FALSE(store.getBool("isSound"));
+    EXPECT_TRUE(store.getBool("isSound", true));
+    EXPECT_EQ(store.getInt("isSound", 5), 5);
+    EXPECT_EQ(store.getString("isSound"), "yes");
+    EXPECT_EQ(Recorder::instance().events("log").size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, RefusesKeysThatAreNotText) {
+    store.open(path);
+    const std::string bad[] = {"", std::string("a\0b", 3), "\xff\xfe", "caf\xc3"};
+    for (const auto& key : bad)
+        store.setInt(key, 1);
+    store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(Recorder::instance().events("setting").empty());
+    EXPECT_EQ(Recorder::instance().events("log").size(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(store.has("nan"));
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+};
+
+// A corrupt file is kept aside byte for byte, with one log line, and the store starts over.
+TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty) {
+    const CorruptCase cases[] = {
+        {"truncated", "{\"isSound\":true,\"getPoster"},
+        {"empty", ""},
+        {"not an object", "[true, 1]"},
+        {"trailing junk", "{\"isSound\":true} x"},
+        {"binary", std::string("\x00\x01\x02\xff", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(path + ".corrupt-1");
+        writeRaw(path, c.bytes);
+        Recorder::instance().clear();
+
+        store.open(path);
+        EXPECT_FALSE(store.has("isSound"));
+        EXPECT_EQ(readRaw(path + ".corrupt-1"), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        auto logs = Recorder::instance().events("log");
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].str("text").find("corrupt"), std::string::npos);
+
+        store.setBool("isSound", true);
+        SettingsStore reopened;
+        reopened.open(path);
+        EXPECT_TRUE(reopened.getBool("isSound"));
+    }
+}
+
+TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
+    writeRaw(path + ".corrupt-1", "first");
+    std::filesystem::create_directory(path); // unreadable: a folder where the file should be
+    store.open(path);
+    EXPECT_EQ(readRaw(path + ".corrupt-1"), "first");
+    EXPECT_TRUE(std::filesystem::is_directory(path + ".corrupt-2"));
+    EXPECT_EQ(Recorder::instance().events("log").size(), 1u);
+    store.setInt("n", 1);
+    EXPECT_TRUE(FileUtils::instance().exists(path));
+}
+
+// A crash between writing the temporary file and renaming it leaves a stray temp file; the
+// settings file itself is the last complete one.
+TEST_F(SettingsStoreTest, LeftoverTempFileDoesNotReplaceGoodFile) {
+    store.open(path);
+    store.setInt("getPosterTurnIndex", 2);
+    writeRaw(path + ".tmp-1-0", "{\"getPosterTurnIndex\":");
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.getInt("getPosterTurnIndex"), 2);
+    reopened.setInt("getPosterTurnIndex", 3);
+    SettingsStore again;
+    again.open(path);
+    EXPECT_EQ(again.getInt("getPosterTurnIndex"), 3);
+}
+
+TEST_F(SettingsStoreTest, ResetDropsValuesAndKeepsFileUnlessAsked) {
+    store.open(path);
+    store.setInt("n", 1);
+    store.reset();
+    EXPECT_FALSE(store.has("n"));
+    EXPECT_TRUE(FileUtils::instance().exists(path));
+    store.setInt("m", 2); // detached: memory only
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_TRUE(reopened.has("n"));
+    EXPECT_FALSE(reopened.has("m"));
+    reopened.reset(true);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
