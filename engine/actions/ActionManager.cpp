@@ -36,7 +36,7 @@ void ActionManager::update(double dt) {
             e.dead = true;
             continue;
         }
-        if (!node->isActive()) continue;
+        if (!node->isRunning()) continue;
         double step = e.fresh ? 0.0 : dt;
         e.fresh = false;
         ActionRun run{node.get(), &e.dead};

@@ -18,17 +18,43 @@ struct DrawItem {
     Affine world;
     float globalZ;
     size_t seq;
+    bool clipped;
+    Rect clip;
 };
 
-void collect(Node* node, const Affine& parentWorld, bool visibleOnly, std::vector<DrawItem>& out) {
+Rect intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+
+void collect(Node* node, const Affine& parentWorld, bool visibleOnly, bool clipped, const Rect& clip,
+             std::vector<DrawItem>& out) {
     if (visibleOnly && !node->isVisible()) return;
     Affine world = parentWorld * node->nodeToParentTransform();
+    bool childClipped = clipped;
+    Rect childClip = clip;
+    Rect local;
+    if (node->childClipRect(local)) {
+        Rect box = world.applyRect(local);
+        childClip = clipped ? intersect(clip, box) : box;
+        childClipped = true;
+    }
     const auto& children = node->sortedChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collect(children[i], world, visibleOnly, out);
-    out.push_back({node, world, node->getGlobalZOrder(), out.size()});
-    for (; i < children.size(); ++i) collect(children[i], world, visibleOnly, out);
+        collect(children[i], world, visibleOnly, childClipped, childClip, out);
+    out.push_back({node, world, node->getGlobalZOrder(), out.size(), clipped, clip});
+    for (; i < children.size(); ++i) collect(children[i], world, visibleOnly, childClipped, childClip, out);
+}
+
+std::vector<DrawItem> drawList(Node* root, bool visibleOnly) {
+    std::vector<DrawItem> items;
+    if (!root) return items;
+    collect(root, Affine::identity(), visibleOnly, false, Rect(), items);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+    return items;
 }
 
 size_t countTree(const Node* node) {
@@ -53,12 +79,7 @@ void Director::setView(Size visibleSize) {
 }
 
 void Director::visitInDrawOrder(Node* root, bool visibleOnly, const std::function<void(Node*, const Affine&)>& fn) {
-    if (!root) return;
-    std::vector<DrawItem> items;
-    collect(root, Affine::identity(), visibleOnly, items);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
-    for (auto& item : items) fn(item.node, item.world);
+    for (auto& item : drawList(root, visibleOnly)) fn(item.node, item.world);
 }
 
 size_t Director::countNodes() const {
@@ -283,7 +304,18 @@ void Director::draw(Renderer& renderer) {
             veil = (1 - p) * 2;
         }
     }
-    visitInDrawOrder(shown, true, [&](Node* n, const Affine& world) { n->draw(renderer, world); });
+    bool clipping = false;
+    for (auto& item : drawList(shown, true)) {
+        if (item.clipped) {
+            renderer.setClipRect(&item.clip);
+            clipping = true;
+        } else if (clipping) {
+            renderer.setClipRect(nullptr);
+            clipping = false;
+        }
+        item.node->draw(renderer, item.world);
+    }
+    if (clipping) renderer.setClipRect(nullptr);
     if (veil > 0) {
         Color4 black{0, 0, 0, static_cast<unsigned char>(std::clamp(veil, 0.0, 1.0) * 255)};
         renderer.drawQuad(visibleSize_, Affine::identity(), black);

@@ -240,7 +240,7 @@ Scene* Node::getScene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
-bool Node::isActive() const {
+bool Node::isRunning() const {
     Director& d = Director::instance();
     if (d.isPaused()) return false;
     Scene* scene = getScene();

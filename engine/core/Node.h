@@ -34,9 +34,9 @@ public:
     void addChild(Node* child);
     void addChild(Node* child, int localZ);
     void addChild(Node* child, int localZ, int tag);
-    void addChild(const std::shared_ptr<Node>& child, int localZ = 0, int tag = kNoTag) {
-        addChild(child.get(), localZ, tag);
-    }
+    void addChild(const std::shared_ptr<Node>& child) { addChild(child.get()); }
+    void addChild(const std::shared_ptr<Node>& child, int localZ) { addChild(child.get(), localZ); }
+    void addChild(const std::shared_ptr<Node>& child, int localZ, int tag) { addChild(child.get(), localZ, tag); }
     // Removal with cleanup stops the subtree's actions, timers and listeners. The node is
     // released at the end of the frame, so a callback may remove its own node.
     void removeChild(Node* child, bool cleanup = true);
@@ -131,12 +131,17 @@ public:
     // The scene at the root of this node's tree, or null.
     Scene* getScene() const;
     // In the running scene, which is not frozen by a switch, and the engine not paused.
-    bool isActive() const;
+    bool isRunning() const;
     // Stops actions, timers and listeners of the whole subtree.
     void cleanup();
 
     // --- drawing and inspection ---
     virtual void draw(Renderer& renderer, const Affine& world);
+    // A node that clips its children's drawing gives the clip box in its own content space.
+    virtual bool childClipRect(Rect& local) const {
+        (void)local;
+        return false;
+    }
     // Class name for traces and dumps ("Sprite", "Blow_Ballon").
     virtual std::string className() const;
     // The picture's file name, "" for nodes without one.

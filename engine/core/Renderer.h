@@ -18,6 +18,8 @@ public:
                              int opacity, bool flipX, Color4 tint = {}) = 0;
     // A flat-coloured quad of size `quad` placed by `world`.
     virtual void drawQuad(Size quad, const Affine& world, Color4 color) = 0;
+    // Limits the draws that follow to a box in visible-area points; null lifts the limit.
+    virtual void setClipRect(const Rect* worldRect) { (void)worldRect; }
 };
 
 }  // namespace engine

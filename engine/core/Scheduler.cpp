@@ -61,7 +61,7 @@ void Scheduler::update(double dt, long long frame) {
             e.dead = true;
             continue;
         }
-        if (!node->isActive()) continue;
+        if (!node->isRunning()) continue;
         switch (e.kind) {
         case Kind::Update: {
             auto fn = e.fn;
@@ -88,7 +88,7 @@ void Scheduler::update(double dt, long long frame) {
                 entries_[i].elapsed -= entries_[i].interval;
                 auto fn = entries_[i].fn;
                 fn(static_cast<float>(entries_[i].interval));
-                if (!node->isActive()) break;
+                if (!node->isRunning()) break;
             }
             break;
         }

@@ -1,0 +1,178 @@
+#include "alerts/CrossPromoWebClient.h"
+
+#include <mutex>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/WebUrl.h"
+#include "shell/AdmobHelper.h"
+#include "shell/BuildSettings.h"
+
+using namespace engine;
+
+const CrossPromoWebClient::Owner CrossPromoWebClient::kPoster{"/webservice/api/banner/58", "GET test1",
+                                                              "bannerFile.json", true};
+const CrossPromoWebClient::Owner CrossPromoWebClient::kMoreGames{"/webservice/api/moregames/58", "GET test1",
+                                                                 "moregame.json", true};
+const CrossPromoWebClient::Owner CrossPromoWebClient::kSingleGame{"/webservice/api/singlegame/58", "",
+                                                                  "singlegame.json", false};
+
+namespace {
+
+std::mutex baseMutex;
+std::string baseOverride;
+
+bool fail(std::string* why, const char* text) {
+    if (why)
+        *why = text;
+    return false;
+}
+
+// Space, control characters and DEL.
+bool hasBlankOrControl(const std::string& s) {
+    for (unsigned char c : s)
+        if (c <= 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CrossPromoWebClient::setBaseUrl(const std::string& url) {
+    std::lock_guard<std::mutex> lock(baseMutex);
+    baseOverride = url;
+}
+
+std::string CrossPromoWebClient::baseUrl() {
+    std::lock_guard<std::mutex> lock(baseMutex);
+    return baseOverride.empty() ? std::string(crossPromoBaseUrl) : baseOverride;
+}
+
+void CrossPromoWebClient::sendDocumentRequest(const Owner& owner, Handle handle, Callback callback) {
+    HttpRequest request;
+    request.url = baseUrl() + owner.path;
+    request.tag = owner.tag;
+    request.owner = std::move(handle);
+    request.maxBytes = HttpRequest::kDocumentBytes;
+    HttpClient::instance().get(std::move(request), std::move(callback));
+}
+
+void CrossPromoWebClient::logFailure(const HttpResponse& response) {
+    log("onHttpRequestCompleted - Response code: %ld", response.code);
+    log("onHttpRequestCompleted - Response failed");
+    log("onHttpRequestCompleted - Error buffer: %s", response.error.c_str());
+}
+
+bool CrossPromoWebClient::writeFileFromRequest(const HttpResponse& response, const Owner& owner,
+                                               std::string& documentPath) {
+    FileUtils& files = FileUtils::instance();
+    documentPath = files.writableFile(owner.fileName);
+    if (owner.logsPath)
+        log("Path= %s", documentPath.c_str());
+    if (documentPath.empty())
+        return false;
+    if (response.body.size() > HttpRequest::kDocumentBytes) {
+        logPrint(LogPriority::Warn, "web", "%s not saved: body of %zu bytes", owner.fileName,
+                 response.body.size());
+        return false;
+    }
+    if (!files.writeAtomically(documentPath, response.body.data(), response.body.size())) {
+        logPrint(LogPriority::Warn, "web", "%s not saved, the previous copy stays", owner.fileName);
+        return false;
+    }
+    return true;
+}
+
+std::vector<char> CrossPromoWebClient::readDocument(const Owner& owner, std::string& documentPath) {
+    FileUtils& files = FileUtils::instance();
+    documentPath = files.writableFile(owner.fileName);
+    if (documentPath.empty())
+        return {};
+    // A file this large was not written by us: read it as empty rather than load it whole.
+    long long size = files.fileSize(documentPath);
+    if (size < 0 || size > static_cast<long long>(HttpRequest::kDocumentBytes)) {
+        if (size > 0)
+            logPrint(LogPriority::Warn, "web", "%s ignored: %lld bytes", owner.fileName, size);
+        return {};
+    }
+    std::vector<unsigned char> bytes = files.readAll(documentPath);
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+long long CrossPromoWebClient::documentSize(const Owner& owner) {
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.writableFile(owner.fileName);
+    long long size = path.empty() ? -1 : files.fileSize(path);
+    return size < 0 ? 0 : size;
+}
+
+bool CrossPromoWebClient::getProfilePictureFromServer(const std::string& url, Handle handle,
+                                                      Callback callback) {
+    log("%s", url.c_str());
+    std::string why;
+    if (!isFetchableUrl(url, &why)) {
+        logPrint(LogPriority::Warn, "web", "image address refused: %s", why.c_str());
+        return false;
+    }
+    HttpRequest request;
+    request.url = url;
+    request.owner = std::move(handle);
+    request.maxBytes = HttpRequest::kImageBytes;
+    HttpClient::instance().get(std::move(request), std::move(callback));
+    return true;
+}
+
+TexturePtr CrossPromoWebClient::textureFromResponse(const HttpResponse& response) {
+    if (!response.succeeded || response.body.empty() || response.body.size() > HttpRequest::kImageBytes)
+        return nullptr;
+    Image image = ImageCodec::decodeMemory(response.body.data(), response.body.size());
+    if (!image.ok()) {
+        logPrint(LogPriority::Warn, "web", "image from %s could not be decoded", response.url.c_str());
+        return nullptr;
+    }
+    return Texture::fromPixels(response.url, image.width, image.height, std::move(image.rgba));
+}
+
+bool CrossPromoWebClient::isFetchableUrl(const std::string& url, std::string* why) {
+    if (url.empty())
+        return fail(why, "empty address");
+    if (url.size() > kMaxWebUrlBytes)
+        return fail(why, "address longer than 2048 bytes");
+    if (hasBlankOrControl(url))
+        return fail(why, "address holds whitespace or control characters");
+    return isWebUrl(url, why);
+}
+
+bool CrossPromoWebClient::isHostLink(const std::string& link, std::string* why) {
+    if (link.empty())
+        return fail(why, "empty link");
+    if (link.size() > kMaxWebUrlBytes)
+        return fail(why, "link longer than 2048 bytes");
+    for (unsigned char c : link)
+        if (c <= 0x20 || c >= 0x7f)
+            return fail(why, "link holds characters other than printable ASCII");
+    const std::string store = std::string(kStoreScheme) + "://";
+    if (link.size() > store.size() && link.compare(0, store.size(), store) == 0)
+        return true;
+    return isWebUrl(link, why);
+}
+
+bool CrossPromoWebClient::showMoreApps(const std::string& link) {
+    std::string why;
+    if (!isHostLink(link, &why)) {
+        logPrint(LogPriority::Warn, "web", "link not opened: %s", why.c_str());
+        return false;
+    }
+    AdmobHelper::showMoreApps(link);
+    return true;
+}
+
+bool CrossPromoWebClient::isOnRunningScene(const Node& node) {
+    Scene* running = Director::instance().getRunningScene();
+    return running && node.getScene() == running;
+}

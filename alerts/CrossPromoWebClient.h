@@ -1,0 +1,70 @@
+#pragma once
+// The cross-promotion web client shared by the web poster, the more-games list and the title
+// screen's new-game icon. Documents are saved in the writable folder (atomically, so a failed
+// write keeps the previous copy) and read back from there; images are decoded straight from
+// the response. Every response is delivered on the main thread and only while its owner's
+// handle is alive; owners check isOnRunningScene() as well, so nothing reaches a screen that
+// is being replaced.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Texture.h"
+#include "engine/net/HttpResponse.h"
+#include "engine/platform/Handle.h"
+
+namespace engine {
+class Node;
+}
+
+class CrossPromoWebClient {
+  public:
+    using Callback = std::function<void(const engine::HttpResponse&)>;
+
+    // What tells one owner's exchange from another's.
+    struct Owner {
+        const char* path;     // appended to the base URL
+        const char* tag;      // request tag, "" for none
+        const char* fileName; // saved document in the writable folder
+        bool logsPath;        // "Path= %s" when saving
+    };
+    static const Owner kPoster;
+    static const Owner kMoreGames;
+    static const Owner kSingleGame;
+
+    // The store's own link scheme, accepted for links handed to the host beside http/https.
+    static constexpr const char* kStoreScheme = "market";
+
+    // The service's scheme and host; "" puts the build-time address back.
+    static void setBaseUrl(const std::string& url);
+    static std::string baseUrl();
+
+    // GET base URL + the owner's path with its tag; the callback runs only while owner lives.
+    static void sendDocumentRequest(const Owner& owner, engine::Handle handle, Callback callback);
+    // The three lines of a failed exchange.
+    static void logFailure(const engine::HttpResponse& response);
+
+    // Saves the body as the owner's document and sets documentPath. False (after a log line)
+    // when nothing was saved; the previous document then stays whole.
+    static bool writeFileFromRequest(const engine::HttpResponse& response, const Owner& owner,
+                                     std::string& documentPath);
+    // The owner's saved document (empty when missing); sets documentPath.
+    static std::vector<char> readDocument(const Owner& owner, std::string& documentPath);
+    static long long documentSize(const Owner& owner);
+
+    // Logs the address and sends an untagged image request (8 MiB limit). False, with a log
+    // line and nothing sent, for an address that is not fetchable.
+    static bool getProfilePictureFromServer(const std::string& url, engine::Handle handle, Callback callback);
+    // The decoded image of a successful response, or null (after a log line).
+    static engine::TexturePtr textureFromResponse(const engine::HttpResponse& response);
+
+    // http or https with a host, at most 2 KiB, no whitespace or control characters.
+    static bool isFetchableUrl(const std::string& url, std::string* why = nullptr);
+    // A link the host may open: non-empty printable ASCII, http, https or the store's scheme.
+    static bool isHostLink(const std::string& link, std::string* why = nullptr);
+    // Hands a link to the host's "showMoreApps"; anything but a host link is logged and skipped.
+    static bool showMoreApps(const std::string& link);
+
+    // The node is attached under the running scene (during a switch: the incoming one).
+    static bool isOnRunningScene(const engine::Node& node);
+};

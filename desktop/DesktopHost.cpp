@@ -1,0 +1,288 @@
+#include "desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "desktop/NativeLibrary.h"
+#include "desktop/ScriptParser.h"
+#include "desktop/TreeDump.h"
+#include "desktop/WebBase.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlOffscreenRenderer.h"
+#include "engine/core/Director.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Recorder.h"
+#include "shell/AdConfiguration.h"
+#include "shell/ShellHooks.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kStep = engine::Director::kFrameSeconds;
+constexpr double kEpsilon = 1e-6;
+// A longer pause (a debugger, a dragged window) is not caught up frame by frame.
+constexpr double kMaxCatchUpSeconds = 0.25;
+
+void say(const std::string& text) { std::fprintf(stderr, "kettlebrook: %s\n", text.c_str()); }
+
+}  // namespace
+
+DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() { finish(); }
+
+int DesktopHost::run() {
+    int code = start();
+    if (code != kExitOk) {
+        finish();
+        return code;
+    }
+    if (options_.headless)
+        loopHeadless();
+    else
+        loopWindow();
+    if (stats_) std::fprintf(stderr, "%s\n", stats_->toJson(engine::Director::instance().getGameTime()).c_str());
+    finish();
+    return kExitOk;
+}
+
+int DesktopHost::start() {
+    namespace fs = std::filesystem;
+    if (!options_.scriptFile.empty()) {
+        ScriptParseResult script = ScriptParser::parseFile(options_.scriptFile);
+        if (!script.ok) {
+            say(options_.scriptFile + ": " + script.error);
+            return kExitUsage;
+        }
+        player_ = ScriptPlayer(std::move(script.commands));
+    }
+    std::error_code ec;
+    if (options_.assetDir.empty()) {
+        options_.assetDir = defaultAssetDir();
+        if (!fs::is_directory(options_.assetDir, ec))
+            say("the placeholder asset pack \"" + options_.assetDir + "\" is missing; pictures will be empty");
+    } else if (!fs::is_directory(options_.assetDir, ec)) {
+        say("--assets: \"" + options_.assetDir + "\" is not a folder");
+        return kExitUsage;
+    }
+    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    fs::create_directories(options_.dataDir, ec);
+    if (!fs::is_directory(options_.dataDir, ec)) {
+        say("--data: cannot make the folder \"" + options_.dataDir + "\"");
+        return kExitUsage;
+    }
+    if (!options_.traceFile.empty()) {
+        std::string why;
+        if (!trace_.open(options_.traceFile, why)) {
+            say(why);
+            return kExitUsage;
+        }
+    }
+    started_ = true;
+    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+
+    // The director installs its own clock when it is first made; ours goes over it.
+    engine::Director::instance();
+    engine::Recorder::instance().setClock([this] {
+        return std::max(engine::Director::instance().getGameTime(), stampFloor_.load());
+    });
+    // The desktop host answers calls as a device host would, but only records them.
+    auto bridge = shell::makeRecordingHostBridge();
+    bridge->setConnected(options_.online);
+    bridge_ = bridge.get();
+    engine::HostBridge::set(std::move(bridge));
+    engine::Platform::instance().setMessageBoxHandler(nullptr);
+    engine::Platform::instance().setOpenUrlHandler(nullptr);
+    shell::setEndGameHandler([] { engine::Director::instance().end(); });
+    setWebBaseUrl(options_.webBase);
+
+    engine::Size size(static_cast<float>(options_.width), static_cast<float>(options_.height));
+    engine::startRuntime({options_.assetDir, options_.dataDir, size});
+    engine::setOffscreenRenderer(std::make_unique<engine::SdlOffscreenRenderer>());
+
+    ownedApp_ = options_.applicationFactory ? options_.applicationFactory() : startNativeLibrary();
+    app_ = engine::Application::instance();
+    if (!app_) {
+        say("the native library made no application object");
+        return kExitFailed;
+    }
+    engine::SurfaceAttributes attributes = app_->surfaceAttributes();
+
+    if (!options_.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            say(std::string("no display (") + SDL_GetError() + "); try --headless");
+            return kExitFailed;
+        }
+        sdlStarted_ = true;
+        window_ = std::make_unique<WindowView>();
+        std::string why;
+        if (!window_->open(options_.width, options_.height, attributes, why)) {
+            say(why + "; try --headless");
+            return kExitFailed;
+        }
+        engine::AudioEngine::instance().setBackend(std::make_unique<engine::SdlAudioBackend>());
+    }
+    engine::Director::instance().setView(size);
+    if (!app_->launch()) {
+        say("the application did not launch");
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+double DesktopHost::hostTime() const { return static_cast<double>(hostFrame_) * kStep; }
+
+bool DesktopHost::shouldStop() const {
+    if (quit_ || engine::Director::instance().hasEnded()) return true;
+    double t = hostTime();
+    if (options_.until) return t + kEpsilon >= *options_.until;
+    // Headless without an end time: the script's last command and one second more.
+    return options_.headless && player_.done() && t + kEpsilon >= player_.endTime() + 1.0;
+}
+
+double DesktopHost::runFrame() {
+    auto begin = std::chrono::steady_clock::now();
+    auto& director = engine::Director::instance();
+    ++hostFrame_;
+    double t = hostTime();
+    double upcoming = director.getGameTime() + (director.isAnimating() ? kStep : 0);
+    stampFloor_.store(std::max(stampFloor_.load(), upcoming));
+    player_.beforeFrame(t, *this);
+    director.stepFrame();
+    player_.afterFrame(t, *this);
+    std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
+    return spent.count();
+}
+
+void DesktopHost::loopHeadless() {
+    auto& director = engine::Director::instance();
+    player_.afterFrame(0, *this);
+    while (!shouldStop()) {
+        double us = runFrame();
+        if (stats_) stats_->addFrame(us, director.countNodes(), director.textureCache().size());
+    }
+}
+
+void DesktopHost::loopWindow() {
+    auto& director = engine::Director::instance();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double accumulator = 0;
+    player_.afterFrame(0, *this);
+    while (!shouldStop()) {
+        window_->pollEvents(*this);
+        Uint64 now = SDL_GetPerformanceCounter();
+        accumulator += std::min(kMaxCatchUpSeconds, static_cast<double>(now - last) / frequency);
+        last = now;
+        double pending = -1;
+        while (accumulator + kEpsilon >= kStep && !shouldStop()) {
+            if (pending >= 0 && stats_)
+                stats_->addFrame(pending, director.countNodes(), director.textureCache().size());
+            pending = runFrame();
+            accumulator -= kStep;
+        }
+        auto begin = std::chrono::steady_clock::now();
+        window_->draw();
+        std::chrono::duration<double, std::micro> drawn = std::chrono::steady_clock::now() - begin;
+        if (pending >= 0 && stats_)
+            stats_->addFrame(pending + drawn.count(), director.countNodes(), director.textureCache().size());
+        window_->present();
+        // Without vsync nothing else paces the loop.
+        if (!window_->vsync() && accumulator < kStep)
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, (kStep - accumulator) * 1000)));
+    }
+}
+
+void DesktopHost::finish() {
+    if (!started_) return;
+    started_ = false;
+    trace_.close();
+    canvas_.reset();
+    window_.reset();
+    engine::setOffscreenRenderer(nullptr);
+    engine::resetRuntime();
+    if (sdlStarted_) {
+        engine::AudioEngine::instance().setBackend(nullptr);
+        SDL_Quit();
+        sdlStarted_ = false;
+    }
+    ownedApp_.reset();
+    app_ = nullptr;
+    engine::HostBridge::set(nullptr);
+    bridge_ = nullptr;
+    shell::setEndGameHandler(nullptr);
+    setWebBaseUrl("");
+    engine::Recorder::instance().setClock([] { return engine::Director::instance().getGameTime(); });
+}
+
+void DesktopHost::touchDown(engine::Vec2 p) { engine::Director::instance().touchBegan(p); }
+void DesktopHost::touchMove(engine::Vec2 p) { engine::Director::instance().touchMoved(p); }
+void DesktopHost::touchUp(engine::Vec2 p) { engine::Director::instance().touchEnded(p); }
+void DesktopHost::keyBack() { engine::Director::instance().keyReleased(engine::KeyCode::Back); }
+
+void DesktopHost::hostCall(const std::string& method) {
+    if (!callNativeMethod(method)) engine::logPrint(engine::LogPriority::Warn, "host", "no native method %s", method.c_str());
+}
+
+void DesktopHost::background() {
+    if (inBackground_ || !app_) return;
+    inBackground_ = true;
+    app_->enterBackground();
+}
+
+void DesktopHost::foreground() {
+    if (!inBackground_ || !app_) return;
+    inBackground_ = false;
+    app_->enterForeground();
+}
+
+void DesktopHost::setOnline(bool online) {
+    if (bridge_) bridge_->setConnected(online);
+}
+
+void DesktopHost::dump() { recordTree(); }
+
+void DesktopHost::screenshot(const std::string& file) {
+    engine::Image image;
+    bool drawn = false;
+    if (window_) {
+        window_->draw();
+        drawn = window_->readPixels(image);
+    } else {
+        if (!canvas_) {
+            engine::Size size(static_cast<float>(options_.width), static_cast<float>(options_.height));
+            canvas_ = std::make_unique<engine::SdlSoftwareCanvas>(options_.width, options_.height, size);
+        }
+        drawn = canvas_->render([](engine::Renderer& r) { engine::Director::instance().draw(r); }, image);
+    }
+    if (!drawn || !engine::ImageCodec::writePng(file, image))
+        engine::logPrint(engine::LogPriority::Warn, "host", "screenshot: cannot write \"%s\"", file.c_str());
+}
+
+int hostMain(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(args, options, error)) {
+        say(error);
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    DesktopHost host(std::move(options));
+    return host.run();
+}
+
+}  // namespace desktop

@@ -1,0 +1,24 @@
+#include "engine/backend/sdl/SdlOffscreenRenderer.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Image& out) {
+    out = Image{};
+    if (!node) return false;
+    if (!canvas_ || canvas_->width() != width || canvas_->height() != height) {
+        canvas_.reset();
+        canvas_ = std::make_unique<SdlSoftwareCanvas>(width, height,
+                                                      Size(static_cast<float>(width), static_cast<float>(height)));
+    }
+    if (!canvas_->ok()) return false;
+    return canvas_->render(
+        [node](Renderer& r) {
+            Director::visitInDrawOrder(node, true, [&](Node* n, const Affine& world) { n->draw(r, world); });
+        },
+        out, Color4{0, 0, 0, 0});
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+// Render-to-file through the software canvas: the same drawing code as the window.
+#include <memory>
+
+#include "engine/backend/sdl/SdlSoftwareCanvas.h"
+#include "engine/fx/OffscreenRenderer.h"
+
+namespace engine {
+
+class SdlOffscreenRenderer : public OffscreenRenderer {
+public:
+    // Transparent where nothing is drawn.
+    bool renderToImage(Node* node, int width, int height, Image& out) override;
+
+private:
+    // Kept between calls of the same size, so its textures are made once.
+    std::unique_ptr<SdlSoftwareCanvas> canvas_;
+};
+
+}  // namespace engine

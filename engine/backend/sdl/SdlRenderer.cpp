@@ -1,0 +1,227 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+// Textures owned by one renderer: destroyed with it, so none outlives its SDL_Renderer.
+struct SdlRenderer::Core {
+    SDL_Renderer* sdl = nullptr;
+    std::set<SDL_Texture*> live;
+};
+
+namespace {
+
+// One renderer's copy of an engine texture. When the renderer has gone first, its SDL
+// textures were destroyed with it and the entry only forgets them.
+struct TextureEntry {
+    std::weak_ptr<SdlRenderer::Core> owner;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    unsigned version = 0;
+    bool failed = false;
+
+    ~TextureEntry() { release(); }
+    void release() {
+        if (!texture) return;
+        if (auto core = owner.lock()) {
+            core->live.erase(texture);
+            SDL_DestroyTexture(texture);
+        }
+        texture = nullptr;
+    }
+};
+
+// What an engine texture's backendData slot holds: one entry per renderer that drew it.
+struct TextureSlots {
+    std::vector<std::unique_ptr<TextureEntry>> entries;
+
+    TextureEntry& entryFor(const std::shared_ptr<SdlRenderer::Core>& core) {
+        std::erase_if(entries, [](const auto& e) { return e->owner.expired(); });
+        for (auto& e : entries)
+            if (e->owner.lock() == core) return *e;
+        entries.push_back(std::make_unique<TextureEntry>());
+        entries.back()->owner = core;
+        return *entries.back();
+    }
+};
+
+unsigned char scaledAlpha(unsigned char a, int opacity) {
+    return static_cast<unsigned char>(a * std::clamp(opacity, 0, 255) / 255);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, Size visibleSize)
+    : sdl_(sdl), visible_(visibleSize), core_(std::make_shared<Core>()) {
+    core_->sdl = sdl;
+    if (sdl_) SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (SDL_Texture* t : core_->live) SDL_DestroyTexture(t);
+    core_->live.clear();
+}
+
+size_t SdlRenderer::textureCount() const { return core_->live.size(); }
+
+void SdlRenderer::clear(Color4 color) {
+    if (!sdl_) return;
+    SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    auto& data = const_cast<Texture&>(texture).backendData;
+    if (!data) data = std::make_shared<TextureSlots>();
+    TextureEntry& entry = static_cast<TextureSlots*>(data.get())->entryFor(core_);
+    if (entry.failed) return nullptr;
+    if (entry.texture && entry.version == texture.version()) return entry.texture;
+
+    Image image;
+    if (texture.hasPixels()) {
+        image.width = texture.width();
+        image.height = texture.height();
+        image.rgba = texture.pixels();
+    } else if (!texture.path().empty()) {
+        image = ImageCodec::decodeFile(texture.path());
+    }
+    if (!image.ok()) {
+        // A file that cannot be decoded draws as nothing; said once per renderer.
+        logPrint(LogPriority::Warn, "render", "cannot draw image \"%s\"", texture.key().c_str());
+        entry.failed = true;
+        entry.release();
+        return nullptr;
+    }
+    if (entry.texture && (entry.width != image.width || entry.height != image.height)) entry.release();
+    if (!entry.texture) {
+        entry.texture =
+            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (!entry.texture) {
+            logPrint(LogPriority::Warn, "render", "cannot make a texture for \"%s\": %s", texture.key().c_str(),
+                     SDL_GetError());
+            entry.failed = true;
+            return nullptr;
+        }
+        core_->live.insert(entry.texture);
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        entry.width = image.width;
+        entry.height = image.height;
+    }
+    SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
+    entry.version = texture.version();
+    return entry.texture;
+}
+
+void SdlRenderer::mapCorners(Size quad, const Affine& world, float xs[4], float ys[4]) const {
+    // Lower-left, lower-right, upper-right, upper-left in the quad's own y-up space.
+    const Vec2 local[4] = {{0, 0}, {quad.width, 0}, {quad.width, quad.height}, {0, quad.height}};
+    float sx = visible_.width > 0 ? outW_ / visible_.width : 1;
+    float sy = visible_.height > 0 ? outH_ / visible_.height : 1;
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = world.apply(local[i]);
+        xs[i] = p.x * sx;
+        ys[i] = outH_ - p.y * sy;
+    }
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world, int opacity,
+                              bool flipX, Color4 tint) {
+    if (!sdl_ || texture.empty() || quad.width == 0 || quad.height == 0) return;
+    unsigned char alpha = scaledAlpha(tint.a, opacity);
+    if (alpha == 0) return;
+    SDL_Texture* tex = textureFor(texture);
+    if (!tex) return;
+    TextureEntry& entry = static_cast<TextureSlots*>(texture.backendData.get())->entryFor(core_);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, alpha);
+
+    float xs[4], ys[4];
+    mapCorners(quad, world, xs, ys);
+    // Screen-space edges from the lower-left corner: along the picture's width (u) and its
+    // height (v, pointing up the picture).
+    float ux = xs[1] - xs[0], uy = ys[1] - ys[0];
+    float vx = xs[3] - xs[0], vy = ys[3] - ys[0];
+    float lenU = std::hypot(ux, uy), lenV = std::hypot(vx, vy);
+    if (lenU < 1e-4f || lenV < 1e-4f) return;
+
+    if (std::fabs(ux * vx + uy * vy) <= 1e-3f * lenU * lenV) {
+        // Rotation, scale and mirroring only: a rotated copy, which every SDL renderer does
+        // exactly (the software renderer's triangle path smears large pictures).
+        double angle = std::atan2(uy, ux) * 180.0 / M_PI;
+        double rad = angle * M_PI / 180.0;
+        // The picture's downward axis after rotating, against where its top-to-bottom edge lies.
+        double downX = -std::sin(rad), downY = std::cos(rad);
+        int flip = SDL_FLIP_NONE;
+        if (downX * -vx + downY * -vy < 0) flip |= SDL_FLIP_VERTICAL;
+        if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
+        float cx = (xs[0] + xs[2]) / 2, cy = (ys[0] + ys[2]) / 2;
+        SDL_FRect dst{cx - lenU / 2, cy - lenV / 2, lenU, lenV};
+        SDL_Rect from{static_cast<int>(std::lround(src.getMinX())), static_cast<int>(std::lround(src.getMinY())),
+                      static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        SDL_RenderCopyExF(sdl_, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+
+    // Skewed (a turned parent over an unevenly scaled child): two textured triangles.
+    float tw = static_cast<float>(entry.width), th = static_cast<float>(entry.height);
+    float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
+    float vTop = src.getMinY() / th, vBottom = src.getMaxY() / th;
+    if (flipX) std::swap(u0, u1);
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    SDL_Color color{tint.r, tint.g, tint.b, alpha};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xs[i], ys[i]}, color, {us[i], vs[i]}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, tex, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawQuad(Size quad, const Affine& world, Color4 color) {
+    if (!sdl_ || color.a == 0 || quad.width == 0 || quad.height == 0) return;
+    float xs[4], ys[4];
+    mapCorners(quad, world, xs, ys);
+    SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
+    if (world.b == 0 && world.c == 0) {
+        float x0 = std::min(xs[0], xs[2]), x1 = std::max(xs[0], xs[2]);
+        float y0 = std::min(ys[0], ys[2]), y1 = std::max(ys[0], ys[2]);
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderFillRectF(sdl_, &r);
+        return;
+    }
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xs[i], ys[i]}, c, {0, 0}};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, nullptr, v, 4, indices, 6);
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    out = Image{};
+    if (!sdl_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+        logPrint(LogPriority::Warn, "render", "cannot read the drawn pixels: %s", SDL_GetError());
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba = std::move(rgba);
+    return true;
+}
+
+}  // namespace engine

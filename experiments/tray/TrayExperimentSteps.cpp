@@ -1,0 +1,136 @@
+// The tray skeleton's step driver: DelayTask, the sound and particle requests, the hints and
+// the chain steps that bind what they act on.
+#include <cstdio>
+
+#include "alerts/RingAlertExtra.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/platform/Log.h"
+#include "experiments/tray/TrayExperiment.h"
+#include "shell/GameState.h"
+
+using namespace engine;
+
+void TrayExperiment::DelayTask(int n) { DelayTask(n, current()); }
+
+void TrayExperiment::DelayTask(int n, StepRef at) {
+    switch (n) {
+        case 1: onLevelDone(at); break;
+        case 2: openExperimentBoard(); break;
+        default:
+            if (n >= 3) levelTask(n, at);
+            break;
+    }
+}
+
+void TrayExperiment::onLevelDone(StepRef) { finishLevel(); }
+
+void TrayExperiment::levelTask(int n, StepRef at) {
+    if (n == 3) readyNextTool(at);
+}
+
+void TrayExperiment::finishLevel() {
+    isLevelDone = true;
+    runAction(act::sequence(act::delay(data_.levelDoneDelay), task(2)));
+}
+
+void TrayExperiment::openExperimentBoard() {
+    TouchStatus(false);
+    AlertIndexEx = RingAlertExtra::kExperimentBoard;
+    if (auto board = RingAlertExtra::create()) addChild(board, 55, boardTag);
+}
+
+void TrayExperiment::readyNextTool(StepRef at) {
+    DelaySound(10);
+    const int next = at.tool + 1;
+    if (next < 1 || next > toolCount()) {
+        logPrint(LogPriority::Warn, "game", "tray: no tool after tool %d to make ready", at.tool);
+        return;
+    }
+    tools[next]->setOpacity(readyOpacity);
+}
+
+void TrayExperiment::growTool(int n) {
+    if (n < 1 || n > toolCount()) return;
+    tools[n]->runAction(act::scaleTo(0.2, fitScale * toolScale[n]));
+}
+
+void TrayExperiment::DelaySound(int n) {
+    switch (n) {
+        case 10: {
+            const int counter = data_.narrationCounter == NarrationCounter::Step ? stepCount : levelCounter;
+            char file[64];
+            std::snprintf(file, sizeof file, data_.narrationFormat.c_str(), counter + 1);
+            playEffect(file);
+            break;
+        }
+        case 99: AudioEngine::instance().stopAllEffects(); break;
+        default: levelSound(n); break;
+    }
+}
+
+void TrayExperiment::levelSound(int n) {
+    if (n == 1) playEffect("pour_milk.mp3", true);
+    if (n == 2) playEffect("add_powder.mp3", true);
+}
+
+void TrayExperiment::DelayParticle(int n, Node* node, Vec2 point) {
+    if (n != 1 || !node) return;
+    playEffect("particle.mp3");
+    auto spark = ParticleSystem::create("ToolCompleteParticle1.plist");
+    if (!spark) return;
+    spark->setPosition(point);
+    node->addChild(spark);
+    spark->setGlobalZOrder(1);
+}
+
+Node* TrayExperiment::sparkTarget(StepRef placed) {
+    if (placed.tool < 1 || placed.tool > shadowCount()) return nullptr;
+    return shadows[placed.tool].get();
+}
+
+void TrayExperiment::queueSpark(Node* node) {
+    if (background && node) background->runAction(sparkOn(node));
+}
+
+void TrayExperiment::ToolTapCommon() {
+    playClick();
+    isDragging = 1;
+    hands[1]->setVisible(false);
+    ArrowMove(hands[1].get(), toolTapSpot(), 210, 2);
+}
+
+void TrayExperiment::HandIndication() {
+    runAction(touch(true));
+    ArrowMove(hands[1].get(), handIndicationSpot(), 210, 2);
+}
+
+Vec2 TrayExperiment::toolTapSpot() {
+    return stepCount != 0 ? stretched(698, 344) : stretched(580, 432);
+}
+
+Vec2 TrayExperiment::handIndicationSpot() { return fitted(727, 456); }
+
+ActionPtr TrayExperiment::task(int n) {
+    const StepRef at = current();
+    return act::call([this, n, at] { DelayTask(n, at); });
+}
+
+ActionPtr TrayExperiment::sound(int n) {
+    return act::call([this, n] { DelaySound(n); });
+}
+
+ActionPtr TrayExperiment::touch(bool on) {
+    return act::call([this, on] { TouchStatus(on); });
+}
+
+ActionPtr TrayExperiment::sparkOn(Node* node) {
+    std::weak_ptr<Node> target = node->self();
+    return act::call([this, target] {
+        if (auto n = target.lock()) {
+            Size size = n->getContentSize();
+            DelayParticle(1, n.get(), Vec2(size.width / 2, size.height / 2));
+        }
+    });
+}

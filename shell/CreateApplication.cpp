@@ -1,0 +1,19 @@
+#include <memory>
+
+#include "engine/core/Director.h"
+#include "shell/AppDelegate.h"
+#include "shell/ShellHooks.h"
+
+namespace shell {
+
+namespace {
+// The one application object; a new one replaces (and destroys) the one held before.
+std::unique_ptr<AppDelegate> application;
+} // namespace
+
+void createApplication() {
+    application = std::make_unique<AppDelegate>();
+    setEndGameHandler([] { engine::Director::instance().end(); });
+}
+
+} // namespace shell

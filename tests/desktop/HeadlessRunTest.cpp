@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "ProbeApp.h"
+#include "ScratchDir.h"
+#include "TraceFile.h"
+#include "desktop/DesktopHost.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+using desktoptest::only;
+using desktoptest::TraceLine;
+
+class HeadlessRun : public testing::Test {
+protected:
+    void SetUp() override { engine::setLogToStderr(false); }
+    void TearDown() override { engine::setLogToStderr(true); }
+
+    int run(const std::string& script, desktop::HostOptions options) {
+        std::ofstream(dir.file("run.script")) << script;
+        options.scriptFile = dir.file("run.script");
+        desktop::DesktopHost host(std::move(options));
+        return host.run();
+    }
+    std::vector<TraceLine> trace() {
+        std::string bad;
+        auto lines = desktoptest::readTrace(dir.file("trace.jsonl"), bad);
+        EXPECT_EQ(bad, "") << "a trace line is not a JSON event";
+        return lines;
+    }
+
+    desktoptest::ScratchDir dir;
+};
+
+const rapidjson::Value* findImage(const rapidjson::Value& node, const std::string& image) {
+    if (node["image"].GetString() == image) return &node;
+    for (const auto& child : node["children"].GetArray())
+        if (auto* found = findImage(child, image)) return found;
+    return nullptr;
+}
+
+TEST_F(HeadlessRun, TraceShowsInputEffectsAtTheirGameTimes) {
+    auto options = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0.5 tap 100 200\n"
+                  "at 1 host AvailAd\n"
+                  "at 1.2 background\n"
+                  "at 1.4 foreground\n",
+                  options),
+              0);
+    auto lines = trace();
+    auto scenes = only(lines, "scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(std::string(scenes[0]["name"].GetString()), "ProbeLayer");
+    EXPECT_NEAR(scenes[0].t(), 0, 1e-9);
+    EXPECT_EQ(std::string(scenes[1]["name"].GetString()), "SecondLayer");
+    EXPECT_NEAR(scenes[1].t(), 0.517, 1e-9);  // at the up, one frame after the down
+
+    auto effects = only(lines, "effect");
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(std::string(effects[0]["file"].GetString()), "click.wav");
+    EXPECT_NEAR(effects[0].t(), 0.5, 1e-9);
+
+    std::vector<std::pair<std::string, double>> settings;
+    for (const auto& s : only(lines, "setting")) settings.emplace_back(s["key"].GetString(), s.t());
+    ASSERT_EQ(settings.size(), 3u);
+    EXPECT_EQ(settings[0], (std::pair<std::string, double>{"probeTapped", 0.517}));
+    EXPECT_EQ(settings[1], (std::pair<std::string, double>{"probeState", 1.2}));
+    EXPECT_EQ(settings[2], (std::pair<std::string, double>{"probeState", 1.4}));
+    auto natives = only(lines, "native");
+    ASSERT_EQ(natives.size(), 1u);
+    EXPECT_EQ(std::string(natives[0]["method"].GetString()), "AvailAd");
+    EXPECT_NEAR(natives[0].t(), 1.0, 1e-9);
+
+    // Headless without --until: the last command plus one second.
+    EXPECT_LE(lines.back().t(), 2.4 + 1e-9);
+}
+
+TEST_F(HeadlessRun, ConnectivityAnswerFollowsTheScript) {
+    auto options = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0.5 key back\nat 0.6 online\nat 0.7 key back\nat 0.8 offline\nat 0.9 key back\n", options), 0);
+    std::vector<std::string> answers;
+    for (const auto& s : only(trace(), "setting"))
+        if (std::string(s["key"].GetString()) == "probeOnline") answers.push_back(s["value"].GetBool() ? "on" : "off");
+    EXPECT_EQ(answers, (std::vector<std::string>{"off", "on", "off"}));
+}
+
+TEST_F(HeadlessRun, DumpListsPicturesWithWorldBoxes) {
+    auto options = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0 dump\n", options), 0);
+    auto trees = only(trace(), "tree");
+    ASSERT_EQ(trees.size(), 1u);
+    EXPECT_NEAR(trees[0].t(), 0, 1e-9);
+    const auto& nodes = trees[0]["nodes"];
+    ASSERT_TRUE(nodes.IsArray());
+    ASSERT_EQ(nodes.Size(), 1u);
+    EXPECT_EQ(std::string(nodes[0]["class"].GetString()), "Scene");
+    EXPECT_EQ(std::string(nodes[0]["children"][0]["class"].GetString()), "ProbeLayer");
+
+    struct Expected {
+        const char* image;
+        float x, y, w, h;
+        bool visible;
+        int opacity, z, actions;
+        bool tagged;
+        int tag;
+    };
+    const Expected cases[] = {
+        {"red.png", 60, 180, 80, 40, true, 255, 0, 0, false, 0},
+        // Child of red at (5, 5) in red's 40 x 20 space, scaled 2 with it: centre (70, 190).
+        {"blue.png", 60, 180, 20, 20, false, 255, 0, 0, false, 0},
+        {"green.png", 285, 105, 30, 30, true, 128, 2, 1, true, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        const rapidjson::Value* n = findImage(nodes[0], c.image);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(std::string((*n)["class"].GetString()), "Sprite");
+        EXPECT_NEAR((*n)["x"].GetDouble(), c.x, 0.01);
+        EXPECT_NEAR((*n)["y"].GetDouble(), c.y, 0.01);
+        EXPECT_NEAR((*n)["w"].GetDouble(), c.w, 0.01);
+        EXPECT_NEAR((*n)["h"].GetDouble(), c.h, 0.01);
+        EXPECT_EQ((*n)["visible"].GetBool(), c.visible);
+        EXPECT_EQ((*n)["opacity"].GetInt(), c.opacity);
+        EXPECT_EQ((*n)["z"].GetInt(), c.z);
+        EXPECT_EQ((*n)["actions"].GetInt(), c.actions);
+        if (c.tagged)
+            EXPECT_EQ((*n)["tag"].GetInt(), c.tag);
+        else
+            EXPECT_TRUE((*n)["tag"].IsNull());
+    }
+}
+
+TEST_F(HeadlessRun, ScreenshotShowsPicturesWhereTheyAre) {
+    auto options = desktoptest::probeOptions(dir.path());
+    std::string shot = dir.file("shot.png");
+    ASSERT_EQ(run("at 0.1 screenshot " + shot + "\n", options), 0);
+    engine::Image image = engine::ImageCodec::decodeFile(shot);
+    ASSERT_TRUE(image.ok());
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 240);
+    auto pixel = [&](int x, int y) {
+        // World y is up; image rows go down.
+        const unsigned char* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(100, 200), (std::vector<int>{200, 30, 30}));  // red's centre
+    EXPECT_EQ(pixel(62, 182), (std::vector<int>{200, 30, 30}));   // inside its scaled box
+    EXPECT_EQ(pixel(70, 190), (std::vector<int>{200, 30, 30}));   // the hidden blue child is not drawn
+    EXPECT_EQ(pixel(55, 200), (std::vector<int>{0, 0, 0}));       // left of the box
+    // Green at half opacity over black.
+    auto g = pixel(300, 120);
+    EXPECT_NEAR(g[0], 15, 2);
+    EXPECT_NEAR(g[1], 100, 2);
+    EXPECT_NEAR(g[2], 15, 2);
+}
+
+TEST_F(HeadlessRun, UntilAndQuitEndTheRun) {
+    auto options = desktoptest::probeOptions(dir.path());
+    options.until = 0.5;
+    ASSERT_EQ(run("at 3 dump\n", options), 0);
+    auto lines = trace();
+    EXPECT_TRUE(only(lines, "tree").empty());
+
+    auto quitting = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0.2 quit\nat 0.5 dump\n", quitting), 0);
+    EXPECT_TRUE(only(trace(), "tree").empty());
+
+    // The game ending itself ends the run, with the "end" event.
+    auto ending = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0.2 host endGame\nat 1 dump\n", ending), 0);
+    auto ended = trace();
+    ASSERT_EQ(only(ended, "end").size(), 1u);
+    EXPECT_NEAR(only(ended, "end")[0].t(), 0.2, 0.02);
+    EXPECT_TRUE(only(ended, "tree").empty());
+}
+
+TEST_F(HeadlessRun, StatsLineAtExit) {
+    auto options = desktoptest::probeOptions(dir.path());
+    options.stats = true;
+    options.until = 1;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run("", options), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string last = err.substr(err.rfind('{'));
+    rapidjson::Document stats;
+    stats.Parse(last.c_str());
+    ASSERT_FALSE(stats.HasParseError()) << last;
+    EXPECT_EQ(stats["frames"].GetInt(), 60);
+    EXPECT_NEAR(stats["game_seconds"].GetDouble(), 1.0, 1e-3);
+    EXPECT_EQ(stats["peak_nodes"].GetInt(), 5);  // scene, layer, three pictures
+    EXPECT_EQ(stats["peak_textures"].GetInt(), 3);
+    for (const char* key : {"cpu_seconds", "frame_us_mean", "frame_us_p99", "peak_rss_kb"})
+        EXPECT_TRUE(stats[key].IsNumber()) << key;
+    EXPECT_GT(stats["peak_rss_kb"].GetInt64(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "engine/backend/sdl/SdlSoftwareCanvas.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+using engine::Color4;
+
+// A 40 x 20 picture: left half red, right half green.
+engine::TexturePtr halves() {
+    std::vector<unsigned char> rgba(40 * 20 * 4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            unsigned char* p = &rgba[(y * 40 + x) * 4];
+            p[0] = x < 20 ? 255 : 0;
+            p[1] = x < 20 ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    return engine::Texture::fromPixels("halves", 40, 20, std::move(rgba));
+}
+
+std::vector<int> at(const engine::Image& image, int x, int yUp) {
+    const unsigned char* p = &image.rgba[(static_cast<size_t>(image.height - 1 - yUp) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+const std::vector<int> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlack{0, 0, 0};
+
+engine::Image draw(engine::SdlSoftwareCanvas& canvas, engine::Node& root) {
+    engine::Image out;
+    canvas.render(
+        [&](engine::Renderer& r) {
+            engine::Director::visitInDrawOrder(&root, true, [&](engine::Node* n, const engine::Affine& w) { n->draw(r, w); });
+        },
+        out);
+    return out;
+}
+
+struct Pose {
+    const char* name;
+    float scaleX, scaleY, rotation;
+    bool flipped;
+    // Points (y up) and the colour expected there; the picture sits at (100, 100).
+    std::vector<std::pair<engine::Vec2, std::vector<int>>> probes;
+};
+
+TEST(SdlRenderer, DrawsPosesOfAPicture) {
+    const Pose poses[] = {
+        {"plain", 1, 1, 0, false, {{{85, 100}, kRed}, {{115, 100}, kGreen}, {{100, 115}, kBlack}}},
+        {"flipped", 1, 1, 0, true, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
+        {"negative scale mirrors", -1, 1, 0, false, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
+        {"scaled", 2, 2, 0, false, {{{65, 100}, kRed}, {{135, 100}, kGreen}, {{90, 115}, kRed}, {{90, 125}, kBlack}}},
+        // Clockwise: the left (red) half turns to the top.
+        {"turned 90", 1, 1, 90, false, {{{100, 115}, kRed}, {{100, 85}, kGreen}, {{115, 100}, kBlack}}},
+        {"turned 180", 1, 1, 180, false, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
+        {"upside down", 1, -1, 0, false, {{{85, 100}, kRed}, {{115, 100}, kGreen}}},
+    };
+    engine::setLogToStderr(false);
+    engine::SdlSoftwareCanvas canvas(200, 200, {200, 200});
+    ASSERT_TRUE(canvas.ok());
+    auto texture = halves();
+    for (const auto& pose : poses) {
+        SCOPED_TRACE(pose.name);
+        auto root = engine::Node::create();
+        auto sprite = engine::Sprite::createWithTexture(texture);
+        sprite->setPosition(100, 100);
+        sprite->setScale(pose.scaleX, pose.scaleY);
+        sprite->setRotation(pose.rotation);
+        sprite->setFlippedX(pose.flipped);
+        root->addChild(sprite);
+        engine::Image image = draw(canvas, *root);
+        ASSERT_TRUE(image.ok());
+        for (const auto& [p, colour] : pose.probes)
+            EXPECT_EQ(at(image, static_cast<int>(p.x), static_cast<int>(p.y)), colour) << p.x << "," << p.y;
+    }
+    // One SDL texture for the one engine texture, however often it was drawn.
+    EXPECT_EQ(canvas.renderer()->textureCount(), 1u);
+}
+
+TEST(SdlRenderer, OpacityDrawOrderAndChangedPixels) {
+    engine::SdlSoftwareCanvas canvas(100, 100, {100, 100});
+    auto texture = halves();
+    auto root = engine::Node::create();
+    auto under = engine::Sprite::createWithTexture(texture);
+    under->setPosition(50, 50);
+    auto over = engine::Sprite::createWithTexture(texture);
+    over->setPosition(50, 50);
+    over->setFlippedX(true);
+    root->addChild(under);
+    root->addChild(over);  // later child on top
+    EXPECT_EQ(at(draw(canvas, *root), 40, 50), kGreen);
+
+    over->setOpacity(0);
+    EXPECT_EQ(at(draw(canvas, *root), 40, 50), kRed);
+    over->setOpacity(255);
+    over->setLocalZOrder(-1);
+    EXPECT_EQ(at(draw(canvas, *root), 40, 50), kRed);
+    under->setOpacity(128);
+    // Half red over the flipped picture's green.
+    auto mixed = at(draw(canvas, *root), 40, 50);
+    EXPECT_NEAR(mixed[0], 128, 2);
+    EXPECT_NEAR(mixed[1], 127, 2);
+
+    // New pixels in the same engine texture are uploaded again.
+    under->setOpacity(255);
+    texture->setPixels(std::vector<unsigned char>(40 * 20 * 4, 255));
+    EXPECT_EQ(at(draw(canvas, *root), 40, 50), (std::vector<int>{255, 255, 255}));
+}
+
+TEST(SdlRenderer, FlatQuadsAndTheSceneVeil) {
+    engine::SdlSoftwareCanvas canvas(100, 100, {100, 100});
+    engine::Image out;
+    canvas.render(
+        [](engine::Renderer& r) {
+            r.drawQuad({50, 100}, engine::Affine::identity(), Color4{0, 0, 255, 255});
+            engine::Affine moved;
+            moved.tx = 50;
+            r.drawQuad({50, 100}, moved, Color4{255, 255, 255, 128});
+        },
+        out);
+    EXPECT_EQ(at(out, 25, 50), (std::vector<int>{0, 0, 255}));
+    EXPECT_NEAR(at(out, 75, 50)[0], 128, 2);
+}
+
+}  // namespace
+
+#include "engine/backend/sdl/SdlOffscreenRenderer.h"
+
+namespace {
+
+TEST(SdlOffscreenRenderer, DrawsASubtreeIntoAnImageOfItsOwnSize) {
+    engine::SdlOffscreenRenderer offscreen;
+    auto root = engine::Node::create();
+    auto sprite = engine::Sprite::createWithTexture(halves());
+    sprite->setPosition(30, 20);
+    root->addChild(sprite);
+    engine::Image out;
+    ASSERT_TRUE(offscreen.renderToImage(root.get(), 60, 40, out));
+    ASSERT_EQ(out.width, 60);
+    ASSERT_EQ(out.height, 40);
+    EXPECT_EQ(at(out, 15, 20), kRed);
+    EXPECT_EQ(at(out, 45, 20), kGreen);
+    EXPECT_EQ(out.rgba[3], 0);  // nothing drawn at the corner: transparent
+    EXPECT_FALSE(offscreen.renderToImage(nullptr, 60, 40, out));
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "ProbeApp.h"
+#include "ScratchDir.h"
+#include "desktop/DesktopHost.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/Log.h"
+
+namespace {
+
+// No display in CI: SDL's dummy video driver still gives a window with a software renderer.
+TEST(WindowRun, RendersAFrameAndWritesAScreenshot) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::setLogToStderr(false);
+    desktoptest::ScratchDir dir;
+    auto options = desktoptest::probeOptions(dir.path());
+    options.headless = false;
+    std::string shot = dir.file("window.png");
+    std::ofstream(dir.file("run.script")) << "at 0.1 screenshot " << shot << "\nat 0.2 quit\n";
+    options.scriptFile = dir.file("run.script");
+    desktop::DesktopHost host(std::move(options));
+    ASSERT_EQ(host.run(), 0);
+    engine::setLogToStderr(true);
+
+    engine::Image image = engine::ImageCodec::decodeFile(shot);
+    ASSERT_TRUE(image.ok());
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 240);
+    const unsigned char* red = &image.rgba[(static_cast<size_t>(239 - 200) * 320 + 100) * 4];
+    EXPECT_EQ((std::vector<int>{red[0], red[1], red[2]}), (std::vector<int>{200, 30, 30}));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Sprite.h"
+#include "engine/fx/OffscreenRenderer.h"
+#include "engine/fx/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/ImageCodec.h"
+#include "support/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+// Paints every pixel one colour, or fails, or answers with the wrong size.
+class FakeOffscreen : public OffscreenRenderer {
+  public:
+    enum class Mode { Paint, Fail, WrongSize } mode = Mode::Paint;
+    Node* seen = nullptr;
+    bool renderToImage(Node* node, int w, int h, Image& out) override {
+        seen = node;
+        if (mode == Mode::Fail)
+            return false;
+        out.width = mode == Mode::WrongSize ? w + 1 : w;
+        out.height = h;
+        out.rgba.clear();
+        for (int i = 0; i < out.width * h; ++i)
+            out.rgba.insert(out.rgba.end(), {255, 0, 0, 255});
+        return true;
+    }
+};
+
+struct RenderFixture : ::testing::Test {
+    test::Harness h;
+    std::shared_ptr<Scene> scene = Scene::create();
+    std::shared_ptr<Node> poster = Node::create();
+    RenderFixture() {
+        scene->addChild(poster);
+        h.run(scene);
+    }
+    ~RenderFixture() override { setOffscreenRenderer(nullptr); }
+    std::string path(const std::string& name) const { return h.dataDir() + "/" + name; }
+};
+
+} // namespace
+
+TEST_F(RenderFixture, WritesATransparentPictureOfTheAskedSizeWithoutABackend) {
+    for (auto [name, format] :
+         {std::pair{"poster.png", ImageFormat::Png}, std::pair{"photo.jpg", ImageFormat::Jpeg}}) {
+        h.clearEvents();
+        ASSERT_TRUE(renderNodeToFile(poster.get(), 64, 32, name, format)) << name;
+        Image image = ImageCodec::decodeFile(path(name));
+        ASSERT_TRUE(image.ok()) << name;
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.height, 32);
+        if (format == ImageFormat::Png) {
+            EXPECT_EQ(image.rgba[3], 0);
+        }
+        auto files = h.events("file", "name", name);
+        ASSERT_EQ(files.size(), 1u) << name;
+        EXPECT_GT(files[0].num("bytes"), 0);
+    }
+}
+
+TEST_F(RenderFixture, RefusesBadSizesAndUnsafeNamesWithoutWritingAnything) {
+    struct Case {
+        int w, h;
+        const char* name;
+    } cases[] = {{0, 10, "a.png"},      {10, 0, "a.png"},    {-5, -5, "a.png"},
+                 {4097, 10, "a.png"},   {10, 4097, "a.png"}, {10, 10, "../a.png"},
+                 {10, 10, "sub/a.png"}, {10, 10, ""},        {10, 10, ".."}};
+    for (const auto& c : cases) {
+        h.clearEvents();
+        EXPECT_FALSE(renderNodeToFile(poster.get(), c.w, c.h, c.name)) << c.w << "x" << c.h << " " << c.name;
+        EXPECT_TRUE(h.events("file").empty());
+        EXPECT_FALSE(h.events("log").empty());
+    }
+    EXPECT_FALSE(FileUtils::instance().exists(path("a.png")));
+    EXPECT_TRUE(renderNodeToFile(poster.get(), 4096, 1, "edge.png"));
+}
+
+TEST_F(RenderFixture, ARewrittenFileIsNotServedStaleFromTheTextureCache) {
+    ASSERT_TRUE(renderNodeToFile(poster.get(), 40, 20, "share.png"));
+    auto first = Sprite::create(path("share.png"));
+    EXPECT_EQ(first->getContentSize(), Size(40, 20));
+    ASSERT_TRUE(renderNodeToFile(poster.get(), 16, 16, "share.png"));
+    EXPECT_EQ(Sprite::create(path("share.png"))->getContentSize(), Size(16, 16));
+}
+
+TEST_F(RenderFixture, DrawsThroughTheRegisteredBackendAndReportsItsFailures) {
+    auto fake = std::make_unique<FakeOffscreen>();
+    FakeOffscreen* backend = fake.get();
+    setOffscreenRenderer(std::move(fake));
+
+    ASSERT_TRUE(renderNodeToFile(poster.get(), 8, 4, "red.png"));
+    EXPECT_EQ(backend->seen, poster.get());
+    Image image = ImageCodec::decodeFile(path("red.png"));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ((std::vector<int>{image.rgba[0], image.rgba[1], image.rgba[2], image.rgba[3]}),
+              (std::vector<int>{255, 0, 0, 255}));
+
+    for (auto mode : {FakeOffscreen::Mode::Fail, FakeOffscreen::Mode::WrongSize}) {
+        backend->mode = mode;
+        h.clearEvents();
+        EXPECT_FALSE(renderNodeToFile(poster.get(), 8, 4, "broken.png"));
+        EXPECT_TRUE(h.events("file").empty());
+        EXPECT_TRUE(h.logged("broken.png"));
+    }
+    // A null node means the running scene.
+    backend->mode = FakeOffscreen::Mode::Paint;
+    ASSERT_TRUE(renderNodeToFile(nullptr, 8, 4, "scene.png"));
+    EXPECT_EQ(backend->seen, scene.get());
+}

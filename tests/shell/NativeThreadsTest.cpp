@@ -1,0 +1,43 @@
+// The host calls native methods on its own threads while the game runs frames: under
+// ThreadSanitizer this must stay clean.
+#include <atomic>
+#include <thread>
+
+#include "ShellFixture.h"
+#include "shell/AdmobHelper.h"
+#include "shell/NativeMethods.h"
+
+using NativeThreadsTest = ShellFixture;
+
+TEST_F(NativeThreadsTest, HostThreadCallsEveryNativeMethodWhileFramesRun) {
+    const char* names[] = {"myCppFunction",     "myInternetMessage", "AvailAd",      "NotAvailAd",
+                           "initGameViaNative", "ShowBannerAd",      "HideBannerAd", "endGame"};
+    constexpr int kRounds = 200;
+    std::atomic<bool> done{false};
+    std::thread hostThread([&] {
+        for (int round = 0; round < kRounds; ++round)
+            for (const char* name : names)
+                shell::native::callByName(name);
+        done = true;
+    });
+
+    int framesWithBothFlags = 0;
+    do {
+        engine::MainQueue::instance().drain(); // the first step of every frame
+        // The main thread reads the flags and calls the host while the host thread writes.
+        if (isAvail.load() && IsBannerShow.load())
+            ++framesWithBothFlags;
+        AdmobHelper::isInternetConnected();
+    } while (!done.load());
+    hostThread.join();
+    engine::MainQueue::instance().drain();
+
+    (void)framesWithBothFlags;
+    EXPECT_EQ(endGames, kRounds);
+    EXPECT_EQ(events("native").size(), 8u * kRounds);
+    EXPECT_EQ(events("message_box").size(), size_t(kRounds));
+    EXPECT_EQ(events("setting").size(), 2u * kRounds);
+    EXPECT_TRUE(engine::SettingsStore::instance().getBool("V4VC_VideoAdd"));
+    EXPECT_FALSE(isAvail.load());     // each round ends AvailAd, NotAvailAd
+    EXPECT_TRUE(IsBannerShow.load()); // ... and ShowBannerAd, HideBannerAd
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
+#include "shell/GameState.h"
+#include "shell/ScreenManager.h"
+#include "support/Harness.h"
+
+namespace {
+
+// A scene holding one picture, standing for a screen the player has been on.
+std::shared_ptr<engine::Scene> sceneShowing(const std::string& image) {
+    auto scene = engine::Scene::create();
+    auto layer = engine::Layer::create();
+    layer->addChild(engine::Sprite::create(image));
+    scene->addChild(layer);
+    return scene;
+}
+
+class ScreenManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetGameState();
+        h.addImage("screen_a.png", 8, 8);
+        h.addImage("screen_b.png", 8, 8);
+        h.run(sceneShowing("screen_a.png"));
+        h.frames(1);
+        h.clearEvents();
+    }
+    void TearDown() override { resetGameState(); }
+
+    bool cached(const std::string& name) { return h.director().textureCache().find(name) != nullptr; }
+
+    // Seconds from now until the running switch has faded in (0 when none runs).
+    double fadeLength() {
+        double start = h.now();
+        while (h.director().isInTransition())
+            h.frames(1);
+        return h.now() - start;
+    }
+
+    test::Harness h;
+};
+
+TEST_F(ScreenManagerTest, EachOperationSetsItsGlobalsAndFades) {
+    struct Case {
+        const char* scene;
+        std::function<void()> op;
+        int indexScene;  // -1: not written by the switch (the photo screen writes it at its start)
+        int levelNumber; // -1: not written by the switch
+        double fade;
+    };
+    const Case cases[] = {
+        {"Splash", ScreenManager::onSplash, 0, -1, 0.25},
+        {"LevelSelect", ScreenManager::onLevelSelect, 1, 0, 0.5},
+        {"LastScreen", ScreenManager::onPhoto, -1, -1, 0},
+        {"Glass_Candle", ScreenManager::onGlass_Candle, 1, -1, 0.5},
+        {"Blow_Ballon", ScreenManager::onBlow_Ballon, 1, -1, 0.5},
+        {"Lemon_Bettery", ScreenManager::onLemon_Bettery, 1, -1, 0.5},
+        {"volcano", ScreenManager::onvolcano, 1, -1, 0.5},
+        {"MilkToPalstic", ScreenManager::onMilkToPalstic, 1, -1, 0.5},
+        {"Ice_Magic", ScreenManager::onIce_Magic, 1, -1, 0.5},
+        {"Pencil_Bettery", ScreenManager::onPencil_Bettery, 1, -1, 0.5},
+        {"Megnet_Lamp", ScreenManager::onMegnet_Lamp, 1, -1, 0.5},
+        {"Mix_OilWater", ScreenManager::onMix_OilWater, 1, -1, 0.5},
+        {"InvisibleInk", ScreenManager::onInvisibleInk, 1, -1, 0.5},
+        {"EascapingWater", ScreenManager::onEascapingWater, 1, -1, 0.5},
+        {"FloatingOrange", ScreenManager::onFloatingOrange, 1, -1, 0.5},
+        {"TricksWithWater", ScreenManager::onTricksWithWater, 1, -1, 0.5},
+        {"Object_Density", ScreenManager::onObject_Density, 1, -1, 0.5},
+        {"CD_Hovercraft", ScreenManager::onCD_Hovercraft, 1, -1, 0.5},
+        {"TempFile", ScreenManager::ontemp, 1, -1, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        // Values no operation writes, so a missing write shows.
+        indexScene = 7;
+        LevelNumber = 9;
+        h.clearEvents();
+        c.op();
+        auto scenes = h.events("scene");
+        ASSERT_EQ(scenes.size(), 1u);
+        EXPECT_EQ(scenes[0].str("name"), c.scene);
+        if (c.indexScene >= 0) {
+            EXPECT_EQ(indexScene, c.indexScene);
+        }
+        if (c.levelNumber >= 0) {
+            EXPECT_EQ(LevelNumber, c.levelNumber);
+        }
+        EXPECT_NEAR(fadeLength(), c.fade, 1.5 * engine::Director::kFrameSeconds);
+        EXPECT_EQ(h.scene()->sceneName(), c.scene);
+    }
+}
+
+TEST_F(ScreenManagerTest, ExperimentsKeepTheLevelTheCallerChose) {
+    LevelNumber = 12;
+    ScreenManager::onFloatingOrange();
+    EXPECT_EQ(LevelNumber, 12);
+}
+
+TEST_F(ScreenManagerTest, TitleAsTheFirstSceneRunsWithoutAFade) {
+    h.director().reset();
+    h.director().setView({1024, 768});
+    indexScene = 1;
+    ScreenManager::onSplash();
+    ASSERT_NE(h.scene(), nullptr);
+    EXPECT_EQ(h.scene()->sceneName(), "Splash");
+    EXPECT_FALSE(h.director().isInTransition());
+    EXPECT_EQ(indexScene, 0);
+}
+
+TEST_F(ScreenManagerTest, GoToSceneReplacesAtOnceOrRunsTheFirstScene) {
+    ScreenManager::goToScene(sceneShowing("screen_b.png"));
+    EXPECT_FALSE(h.director().isInTransition());
+    EXPECT_EQ(h.scene()->sceneName(), "Layer");
+    EXPECT_EQ(indexScene, 0);
+
+    h.director().reset();
+    ScreenManager::goToScene(sceneShowing("screen_b.png"));
+    ASSERT_NE(h.scene(), nullptr);
+}
+
+TEST_F(ScreenManagerTest, PurgeDropsOnlyTexturesOfScreensLeftEarlier) {
+    // A picture cached by nothing on screen goes at the first switch.
+    h.director().textureCache().addImage("screen_b.png");
+    ScreenManager::onGlass_Candle();
+    EXPECT_FALSE(cached("screen_b.png"));
+    EXPECT_TRUE(cached("screen_a.png")); // the outgoing scene still shows it
+    fadeLength();
+
+    ScreenManager::goToScene(sceneShowing("screen_b.png")); // a -> Glass_Candle -> b
+    h.frames(1);
+    EXPECT_FALSE(cached("screen_a.png")); // the scene before the previous one is gone
+
+    ScreenManager::onLevelSelect();
+    EXPECT_TRUE(cached("screen_b.png")); // the previous scene's textures wait for the next switch
+    fadeLength();
+    ScreenManager::onSplash();
+    EXPECT_FALSE(cached("screen_b.png"));
+}
+
+} // namespace

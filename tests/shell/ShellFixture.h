@@ -1,0 +1,52 @@
+#pragma once
+// A clean game for each test: start values, empty recorder, queue and settings, and a
+// recording host that redacts the ad configuration strings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MainQueue.h"
+#include "engine/platform/Recorder.h"
+#include "engine/platform/SettingsStore.h"
+#include "shell/AdConfiguration.h"
+#include "shell/GameState.h"
+#include "shell/ShellHooks.h"
+
+class ShellFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::setLogToStderr(false);
+        resetGameState();
+        engine::MainQueue::instance().clear();
+        engine::SettingsStore::instance().reset();
+        auto bridge = shell::makeRecordingHostBridge();
+        host = bridge.get();
+        engine::HostBridge::set(std::move(bridge));
+        shell::setEndGameHandler([this] { ++endGames; });
+        engine::Recorder::instance().clear();
+    }
+    void TearDown() override {
+        shell::setEndGameHandler(nullptr);
+        engine::HostBridge::set(nullptr);
+        engine::MainQueue::instance().clear();
+        engine::SettingsStore::instance().reset();
+        engine::setLogToStderr(true);
+    }
+
+    static std::vector<engine::TraceEvent> events(const char* ev) {
+        return engine::Recorder::instance().events(ev);
+    }
+    // "method args" of each recorded host call.
+    static std::vector<std::string> hostCalls() {
+        std::vector<std::string> calls;
+        for (const auto& e : events("host"))
+            calls.push_back(e.str("method") + " " + e.str("args"));
+        return calls;
+    }
+
+    engine::RecordingHostBridge* host = nullptr;
+    int endGames = 0;
+};
