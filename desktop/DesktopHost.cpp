@@ -205,6 +205,10 @@ void DesktopHost::loopWindow() {
 void DesktopHost::finish() {
     if (!started_) return;
     started_ = false;
+    // The application object ends the audio engine; it goes while the services still stand.
+    ownedApp_.reset();
+    shell::destroyApplication();
+    app_ = nullptr;
     trace_.close();
     canvas_.reset();
     window_.reset();
@@ -215,8 +219,6 @@ void DesktopHost::finish() {
         SDL_Quit();
         sdlStarted_ = false;
     }
-    ownedApp_.reset();
-    app_ = nullptr;
     engine::HostBridge::set(nullptr);
     bridge_ = nullptr;
     shell::setEndGameHandler(nullptr);

@@ -16,4 +16,6 @@ void createApplication() {
     setEndGameHandler([] { engine::Director::instance().end(); });
 }
 
+void destroyApplication() { application.reset(); }
+
 } // namespace shell
