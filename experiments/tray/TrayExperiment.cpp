@@ -31,9 +31,9 @@ bool TrayExperiment::init() {
     if (!Layer::init()) return false;
 
     indexScene = 1;
+    if (isAdActive) AdmobHelper::showAd();
+    AdManage = false;
     if (!data_.stripOnlyWithAds || isAdActive) {
-        if (isAdActive) AdmobHelper::showAd();
-        AdManage = false;
         if (auto strip = MyAds::create()) addChild(strip, MyAds::kZOrder, MyAds::kTag);
     }
 

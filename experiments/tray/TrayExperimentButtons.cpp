@@ -1,7 +1,7 @@
 // The tray skeleton's button bar: menu, sound, home and more games.
+#include "alerts/RingAlert_MoreGame.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
 #include "experiments/tray/TrayExperiment.h"
 #include "shell/AdmobHelper.h"
@@ -121,8 +121,8 @@ void TrayExperiment::onMoreGame(Node*) {
 }
 
 void TrayExperiment::openMoreGamesList() {
-    // The more-games list is not part of this build yet: send the player to the store search
-    // instead of switching input off for a list that never comes to close it.
-    logPrint(LogPriority::Debug, "game", "tray: no more-games list, opening the store search");
-    AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
+    TouchStatus(false);
+    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
+    // None when the list closed at once; it has raised the board-closed signal then.
+    if (auto list = RingAlert_MoreGame::create()) addChild(list, 101, 1001);
 }

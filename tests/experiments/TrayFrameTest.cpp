@@ -187,6 +187,7 @@ struct MoreGamesCase {
     bool connected;
     bool listLoaded;
     bool opensSearch;
+    bool opensList;
 };
 
 class TrayMoreGamesTest : public TrayFixture, public ::testing::WithParamInterface<MoreGamesCase> {};
@@ -196,6 +197,7 @@ TEST_P(TrayMoreGamesTest, FollowsTheMoreGamesRule) {
     startPlaying();
     isPlayGoogleAccountIndex = c.account;
     isLoadMoreGames = c.listLoaded;
+    isLoadedAllImageFromServer = c.listLoaded ? 1 : 0;  // the list builds from its cache
     host->setConnected(c.connected);
     tapOn(level->moreGamesButton.get());
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
@@ -206,17 +208,26 @@ TEST_P(TrayMoreGamesTest, FollowsTheMoreGamesRule) {
     } else {
         EXPECT_TRUE(opened.empty());
     }
-    EXPECT_TRUE(level->isTouchOn());
+    auto* list = level->getChildByTag(1001);
+    if (c.opensList) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->className(), "RingAlert_MoreGame");
+        EXPECT_EQ(list->getLocalZOrder(), 101);
+        EXPECT_EQ(AlertIndex_MoreGame, 200);
+        EXPECT_FALSE(level->isTouchOn());
+    } else {
+        EXPECT_EQ(list, nullptr);
+        EXPECT_TRUE(level->isTouchOn());
+    }
     h.seconds(0.4);
     EXPECT_FLOAT_EQ(level->moreGamesButton->getScale(), 1.0f);
 }
 
-// The list itself is not built yet: a loaded list falls back to the store search.
 INSTANTIATE_TEST_SUITE_P(Branches, TrayMoreGamesTest,
-                         ::testing::Values(MoreGamesCase{"OtherAccount", 0, false, false, true},
-                                           MoreGamesCase{"Offline", 1, false, true, false},
-                                           MoreGamesCase{"ListLoaded", 1, true, true, true},
-                                           MoreGamesCase{"ListNotLoaded", 1, true, false, true}),
+                         ::testing::Values(MoreGamesCase{"OtherAccount", 0, false, false, true, false},
+                                           MoreGamesCase{"Offline", 1, false, true, false, false},
+                                           MoreGamesCase{"ListLoaded", 1, true, true, false, true},
+                                           MoreGamesCase{"ListNotLoaded", 1, true, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrayFrameTest, BackKeyOpensTheExitBoardOnlyWhileNoBoardHoldsIt) {

@@ -34,17 +34,21 @@ void ExperimentPlayer::noteSilhouettes() {
         silhouettes_.insert(n);
 }
 
+bool ExperimentPlayer::isSilhouette(engine::Node* node) const {
+    return endsWith(node->imageName(), rules_.silhouetteSuffix) || silhouettes_.count(node) != 0;
+}
+
 bool ExperimentPlayer::isTool(engine::Node* node) {
     const std::string image = node->imageName();
-    if (image.empty() || endsWith(image, rules_.silhouetteSuffix) || silhouettes_.count(node)) return false;
+    if (image.empty() || isSilhouette(node)) return false;
     return h_.findByImage(baseName(image) + rules_.silhouetteSuffix) != nullptr;
 }
 
 std::vector<engine::Node*> ExperimentPlayer::readyTools() {
     noteSilhouettes();
     return h_.findAll([&](engine::Node* n) {
+        if (rules_.isReady) return !isSilhouette(n) && rules_.isReady(n);
         if (!isTool(n)) return false;
-        if (rules_.isReady) return rules_.isReady(n);
         return n->isShownInTree() && n->hasInvertibleWorldTransform() && n->getOpacity() == rules_.readyOpacity &&
                n->getTag() != rules_.placedTag;
     });
@@ -154,15 +158,17 @@ std::vector<ExperimentPlayer::Placement> ExperimentPlayer::playToConclusion(
     std::vector<Placement> done;
     const double end = h_.now() + maxSeconds;
     while (h_.now() < end && !conclusionShown()) {
-        if (!h_.until([&] { return conclusionShown() || readyTool() != nullptr; }, end - h_.now())) break;
-        if (conclusionShown()) break;
-        auto p = placeReadyTool();
-        if (!p) {
-            h_.frames(1);
+        if (readyTool()) {
+            // A press while input is still off shows no outline: try again next frame.
+            if (auto p = placeReadyTool()) {
+                done.push_back(*p);
+                if (after) after(*p);
+                continue;
+            }
+        } else if (rules_.otherMove && rules_.otherMove()) {
             continue;
         }
-        done.push_back(*p);
-        if (after) after(*p);
+        h_.frames(1);
     }
     return done;
 }

@@ -3,9 +3,10 @@
 // that can be taken, presses it, drags it onto the outline the press revealed and lets go,
 // until the conclusion board is up; then it can press the board's close button.
 //
-// A tool is a picture "<name>.png" for which a silhouette "<name>_shadow.png" exists in the
-// scene. By default it is ready when shown, not at scale 0, at readyOpacity and not tagged
-// placedTag; a test may pass its own predicate instead. Pictures that ever showed a
+// By default a tool is a picture "<name>.png" for which a silhouette "<name>_shadow.png"
+// exists in the scene, and it is ready when shown, not at scale 0, at readyOpacity and not
+// tagged placedTag. A test may pass its own readiness predicate instead, which then alone
+// decides (for skeletons whose tools are found another way). Pictures that ever showed a
 // silhouette image are silhouettes for good and never taken for tools.
 #include <functional>
 #include <optional>
@@ -26,11 +27,14 @@ public:
         int readyOpacity = 255;
         int placedTag = 10;
         std::string silhouetteSuffix = "_shadow.png";
-        // Replaces the opacity rule (the picture is still required to be a tool).
+        // Replaces the default rule: true for a picture that can be taken now.
         std::function<bool(engine::Node*)> isReady;
         // The drop target of a pressed tool; default: the silhouette of its name that the
         // press has just shown (the nearest one if several are shown).
         std::function<engine::Node*(engine::Node* tool)> targetOf;
+        // A level's own move when no tool is ready (a tap on a placed piece, a switch...):
+        // true when it did something. Used by playToConclusion.
+        std::function<bool()> otherMove;
         double dragSeconds = 0.2;
         // Pictures of the board's close button on the conclusion board.
         std::string closeButtonImage = "BT_Close.png";
@@ -64,12 +68,14 @@ public:
     // Waits for the conclusion board's close button and presses it.
     bool closeConclusion(double maxSeconds = 60);
 
-    // Places ready tools until the conclusion board shows; `after` runs after each release.
+    // Places ready tools (or makes the other move) until the conclusion board shows; `after`
+    // runs after each release.
     // Gives the placements made; stops after maxSeconds of game time.
     std::vector<Placement> playToConclusion(double maxSeconds = 120,
                                             const std::function<void(const Placement&)>& after = {});
 
 private:
+    bool isSilhouette(engine::Node* node) const;
     bool isTool(engine::Node* node);
     void noteSilhouettes();
     engine::Node* shownSilhouetteFor(engine::Node* tool, const std::set<engine::Node*>& shownBefore);
