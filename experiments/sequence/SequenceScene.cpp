@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "alerts/RingAlertExtra.h"
+#include "alerts/RingAlert_MoreGame.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -22,12 +23,11 @@ using namespace engine;
 
 namespace {
 
-void playEffectOnce(const std::string& file) { AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+void playEffectOnce(const std::string& file) {
+    AudioEngine::instance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
-// The more-games list pop-up is not part of this build yet.
-std::shared_ptr<Node> createMoreGamesList() { return nullptr; }
-
-}  // namespace
+} // namespace
 
 SequenceScene::SequenceScene(SequenceTraits traits) : traits_(std::move(traits)) {
     // The layout follows the view as it is when the scene is made.
@@ -37,7 +37,8 @@ SequenceScene::SequenceScene(SequenceTraits traits) : traits_(std::move(traits))
 }
 
 bool SequenceScene::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
 
     touchInput = addTouchListener();
     touchInput->onBegan = [this](const Touches& t) { onTouchBegan(t); };
@@ -47,16 +48,19 @@ bool SequenceScene::init() {
     buildAds();
     buildLayout();
     addRoom();
-    if (traits_.board == SequenceTraits::BoardOpen::AfterRoom) openExperimentBoard();
+    if (traits_.board == SequenceTraits::BoardOpen::AfterRoom)
+        openExperimentBoard();
     addMenuItem();
     TouchStatus(false);
-    if (traits_.board == SequenceTraits::BoardOpen::AfterInputOff) openExperimentBoard();
+    if (traits_.board == SequenceTraits::BoardOpen::AfterInputOff)
+        openExperimentBoard();
     afterInputOff();
     scheduleUpdate([this](float) { checkSchedule(); });
     keyInput = addKeyListener();
     keyInput->onReleased = [this](KeyCode key) { onKeyReleased(key); };
     buildHands();
-    for (auto piece : traits_.buildEnd) runBuildPiece(piece);
+    for (auto piece : traits_.buildEnd)
+        runBuildPiece(piece);
     return true;
 }
 
@@ -67,16 +71,19 @@ void SequenceScene::buildAds() {
         else
             AdmobHelper::hideAd();
     }
-    if (traits_.adManage) AdManage = *traits_.adManage;
+    if (traits_.adManage)
+        AdManage = *traits_.adManage;
     if (traits_.houseAdStrip) {
-        if (auto strip = MyAds::create()) addChild(strip, houseAdZ, houseAdTag);
+        if (auto strip = MyAds::create())
+            addChild(strip, houseAdZ, houseAdTag);
     }
 }
 
 void SequenceScene::buildLayout() {
     fitScale = scaleX > scaleY ? scaleY : scaleX;
     marginX = (scaleX - fitScale) * traits_.anchorX;
-    if (traits_.anchorX2) marginX2 = (scaleX - fitScale) * *traits_.anchorX2;
+    if (traits_.anchorX2)
+        marginX2 = (scaleX - fitScale) * *traits_.anchorX2;
 }
 
 void SequenceScene::buildHands() {
@@ -102,9 +109,15 @@ void SequenceScene::buildTapHand() {
 
 void SequenceScene::runBuildPiece(SequenceTraits::BuildPiece piece) {
     switch (piece) {
-        case SequenceTraits::BuildPiece::TouchOff1: TouchOff(1); break;
-        case SequenceTraits::BuildPiece::Sprites: addSprites(); break;
-        case SequenceTraits::BuildPiece::TapHand: buildTapHand(); break;
+    case SequenceTraits::BuildPiece::TouchOff1:
+        TouchOff(1);
+        break;
+    case SequenceTraits::BuildPiece::Sprites:
+        addSprites();
+        break;
+    case SequenceTraits::BuildPiece::TapHand:
+        buildTapHand();
+        break;
     }
 }
 
@@ -144,9 +157,12 @@ void SequenceScene::addMenuItem() {
 
 bool SequenceScene::barGuardBlocks(SequenceTraits::Guard guard) const {
     switch (guard) {
-        case SequenceTraits::Guard::None: return false;
-        case SequenceTraits::Guard::Board: return isBoardUp();
-        case SequenceTraits::Guard::Popup: return popupOpen;
+    case SequenceTraits::Guard::None:
+        return false;
+    case SequenceTraits::Guard::Board:
+        return isBoardUp();
+    case SequenceTraits::Guard::Popup:
+        return popupOpen;
     }
     return false;
 }
@@ -156,7 +172,8 @@ void SequenceScene::pulse(MenuItemImage* button, float to, float seconds) {
 }
 
 void SequenceScene::onMenu(Node*) {
-    if (barGuardBlocks(traits_.menuGuard)) return;
+    if (barGuardBlocks(traits_.menuGuard))
+        return;
     TapSound();
     const float y = traits_.bar.y;
     if (!menuOpen) {
@@ -185,7 +202,8 @@ void SequenceScene::enableMenu() {
 }
 
 void SequenceScene::onSound(Node*) {
-    if (barGuardBlocks(traits_.soundGuard)) return;
+    if (barGuardBlocks(traits_.soundGuard))
+        return;
     pulse(soundButton.get(), 0.9f, 0.2f);
     TapSound();
     auto& audio = AudioEngine::instance();
@@ -199,7 +217,8 @@ void SequenceScene::onSound(Node*) {
         // A start with sound off may have left the music silent; sound on means audible.
         audio.setBackgroundMusicVolume(1.0f);
         audio.resumeBackgroundMusic();
-        if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic("bg_Zorbine.mp3", true);
+        if (!audio.isBackgroundMusicPlaying())
+            audio.playBackgroundMusic("bg_Zorbine.mp3", true);
         soundButton->setNormalImage("BT_Sound.png");
         soundButton->setSelectedImage("BT_Sound.png");
         settings.setBool(settingsKeys::isSound, true);
@@ -207,7 +226,8 @@ void SequenceScene::onSound(Node*) {
 }
 
 void SequenceScene::onHome(Node*) {
-    if (barGuardBlocks(traits_.homeGuard)) return;
+    if (barGuardBlocks(traits_.homeGuard))
+        return;
     AudioEngine::instance().stopAllEffects();
     TapSound();
     buttonBar->setEnabled(false);
@@ -215,34 +235,34 @@ void SequenceScene::onHome(Node*) {
 }
 
 void SequenceScene::onMoreGame(Node*) {
-    if (barGuardBlocks(traits_.moreGamesGuard)) return;
+    if (barGuardBlocks(traits_.moreGamesGuard))
+        return;
     TapSound();
     pulse(moreGamesButton.get(), 0.9f, 0.2f);
     if (isPlayGoogleAccountIndex != 1) {
         AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
         return;
     }
-    if (!AdmobHelper::isInternetConnected()) return;
+    if (!AdmobHelper::isInternetConnected())
+        return;
     if (!isLoadMoreGames) {
         AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
         return;
     }
     TouchStatus(false);
-    AlertIndex_MoreGame = 200;
-    if (auto list = createMoreGamesList()) {
+    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
+    // None when the list closed at once; it has raised the board-closed signal then.
+    if (auto list = RingAlert_MoreGame::create())
         addChild(list, popupZ, moreGamesTag);
-        return;
-    }
-    // No list to add: keep the scene's input rather than wait for a signal that never comes.
-    AlertIndex_MoreGame = 0;
-    TouchStatus(true);
 }
 
 // --- input gates ---
 
 void SequenceScene::TouchStatus(bool on) {
-    if (touchInput) touchInput->setEnabled(on);
-    if (buttonBar) buttonBar->setEnabled(on);
+    if (touchInput)
+        touchInput->setEnabled(on);
+    if (buttonBar)
+        buttonBar->setEnabled(on);
 }
 
 bool SequenceScene::isInputOn() const {
@@ -250,33 +270,42 @@ bool SequenceScene::isInputOn() const {
 }
 
 void SequenceScene::TouchOff(float seconds) {
-    if (traits_.touchOffWholeSeconds) seconds = std::trunc(seconds);
+    if (traits_.touchOffWholeSeconds)
+        seconds = std::trunc(seconds);
     TouchStatus(false);
     // Any action on the background is the busy gate, so overlapping calls keep it up until
     // the last one ends.
-    if (background) background->runAction(act::delay(seconds));
+    if (background)
+        background->runAction(act::delay(seconds));
     runAction(act::sequence(act::delay(seconds), act::call([this] { TouchStatus(true); })));
 }
 
-bool SequenceScene::isBusy() const { return background && background->getNumberOfRunningActions() > 0; }
+bool SequenceScene::isBusy() const {
+    return background && background->getNumberOfRunningActions() > 0;
+}
 
 void SequenceScene::checkSchedule() {
-    if (RingIndex != 20) return;
+    if (RingIndex != 20)
+        return;
     RingIndex = 0;
     TouchStatus(true);
-    if (introNarrated) return;
+    if (introNarrated)
+        return;
     introNarrated = true;
     onFirstSignal();
 }
 
 void SequenceScene::onFirstSignal() {
-    if (traits_.firstNarration) playEffectOnce(traits_.firstNarration);
+    if (traits_.firstNarration)
+        playEffectOnce(traits_.firstNarration);
 }
 
 void SequenceScene::onKeyReleased(KeyCode) {
     // Any released key is the back key.
-    if (!buttonBar || !buttonBar->isEnabled()) return;
-    if (traits_.keyTestsBackEnable && isKeyBackEnable) return;
+    if (!buttonBar || !buttonBar->isEnabled())
+        return;
+    if (traits_.keyTestsBackEnable && isKeyBackEnable)
+        return;
     TapSound();
     TouchStatus(false);
     AlertIndexEx = 51;
@@ -293,30 +322,41 @@ void SequenceScene::onKeyReleased(KeyCode) {
 void SequenceScene::DelaySound(int n) {
     auto& audio = AudioEngine::instance();
     switch (n) {
-        case 1: loopEffectId = audio.playEffect("pour_milk.mp3", true, 1.0f, 0.0f, 1.0f); break;
-        case 2: loopEffectId = audio.playEffect("add_powder.mp3", true, 1.0f, 0.0f, 1.0f); break;
-        case 99:
-            switch (traits_.stopRequest) {
-                case SequenceTraits::StopRequest::StopAll: audio.stopAllEffects(); break;
-                case SequenceTraits::StopRequest::StopAllLogged:
-                    audio.stopAllEffects();
-                    logPrint(LogPriority::Debug, "game", "stop sound");
-                    break;
-                case SequenceTraits::StopRequest::StopLoopEffect: audio.stopEffect(loopEffectId); break;
-            }
+    case 1:
+        loopEffectId = audio.playEffect("pour_milk.mp3", true, 1.0f, 0.0f, 1.0f);
+        break;
+    case 2:
+        loopEffectId = audio.playEffect("add_powder.mp3", true, 1.0f, 0.0f, 1.0f);
+        break;
+    case 99:
+        switch (traits_.stopRequest) {
+        case SequenceTraits::StopRequest::StopAll:
+            audio.stopAllEffects();
             break;
-        default: break;
+        case SequenceTraits::StopRequest::StopAllLogged:
+            audio.stopAllEffects();
+            logPrint(LogPriority::Debug, "game", "stop sound");
+            break;
+        case SequenceTraits::StopRequest::StopLoopEffect:
+            audio.stopEffect(loopEffectId);
+            break;
+        }
+        break;
+    default:
+        break;
     }
 }
 
 void SequenceScene::DelayTask(int n) {
-    if (n != 1) return;
+    if (n != 1)
+        return;
     TouchStatus(false);
     openConclusionBoard();
 }
 
 void SequenceScene::openExperimentBoard() {
-    if (traits_.levelNumberForBoard) LevelNumber = traits_.levelNumberForBoard;
+    if (traits_.levelNumberForBoard)
+        LevelNumber = traits_.levelNumberForBoard;
     AlertIndexEx = RingAlertExtra::kExperimentBoard;
     if (auto board = RingAlertExtra::create())
         addChild(board, boardZ, boardTag);
@@ -330,7 +370,8 @@ void SequenceScene::openConclusionBoard() {
 }
 
 void SequenceScene::ArrowMove(Sprite* hand, Vec2 point, int rotation, int /*mode*/) {
-    if (!hand) return;
+    if (!hand)
+        return;
     hand->setVisible(true);
     hand->stopAllActions();
     hand->setPosition(point);
@@ -360,13 +401,17 @@ std::shared_ptr<Sprite> SequenceScene::addFullScreen(const std::string& file, in
     return picture;
 }
 
-void SequenceScene::loopFrames(Sprite* picture, const std::string& pattern, int first, int last, float perFrame) {
-    if (!picture) return;
-    picture->runAction(act::repeatForever(act::animate(Animation::createWithPattern(pattern, first, last, perFrame))));
+void SequenceScene::loopFrames(Sprite* picture, const std::string& pattern, int first, int last,
+                               float perFrame) {
+    if (!picture)
+        return;
+    picture->runAction(
+        act::repeatForever(act::animate(Animation::createWithPattern(pattern, first, last, perFrame))));
 }
 
 void SequenceScene::loopFrames(Sprite* picture, const std::vector<std::string>& files, float perFrame) {
-    if (!picture) return;
+    if (!picture)
+        return;
     picture->runAction(act::repeatForever(act::animate(Animation::create(files, perFrame))));
 }
 
@@ -376,7 +421,8 @@ void SequenceScene::reserveSteps(int count) {
 }
 
 void SequenceScene::growTool(int k, float factor) {
-    if (auto* t = tool(k)) t->runAction(act::scaleTo(0.2, fitScale * factor));
+    if (auto* t = tool(k))
+        t->runAction(act::scaleTo(0.2, fitScale * factor));
 }
 
 void SequenceScene::playNarration(int n) {
@@ -387,13 +433,16 @@ void SequenceScene::playNarration(int n) {
 
 void SequenceScene::sparkAtShadow(int k) {
     auto* s = shadow(k);
-    if (!s) return;
+    if (!s)
+        return;
     SetParticl(this, "ToolCompleteParticle1.plist", s->getPosition(), s->getLocalZOrder() + 5);
     ParticalSound();
 }
 
 void SequenceScene::settleTool(int k) {
-    if (auto* t = tool(k)) t->setOpacity(placedOpacity);
-    if (auto* s = shadow(k)) s->setScale(0);
+    if (auto* t = tool(k))
+        t->setOpacity(placedOpacity);
+    if (auto* s = shadow(k))
+        s->setScale(0);
     isDragging = false;
 }

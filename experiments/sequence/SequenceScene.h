@@ -4,6 +4,14 @@
 // hand) and the step machine inside it (pick-up, drag, drop test, hit and miss). A level class
 // gives its SequenceTraits, builds its content in addRoom/addSprites, prompts its steps in
 // SequnceSet and runs its chains from onHit; the hooks below cover what levels change.
+//
+// The build runs: touch input, ads and strip, layout, addRoom, [board if AfterRoom],
+// addMenuItem, TouchStatus(false), [board if AfterInputOff], afterInputOff, checkSchedule,
+// key input, hands, then traits.buildEnd in order (TouchOff(1), addSprites, tapHand).
+// A touch begins: touchPoint, busy gate, [board test], touchBeganPhase, step -1/0 stop,
+// canPickUp -> click, drag start, tool and silhouette to fitScale, onPickedUp.
+// A touch ends: touchPoint, busy gate, [board test], log line, touchEndedPhase, step -1 or
+// no drag stop, dropHits ? onHit : onMiss.
 #include <array>
 #include <memory>
 #include <string>
@@ -17,7 +25,7 @@
 #include "experiments/sequence/SequenceTraits.h"
 
 class SequenceScene : public engine::Layer {
-public:
+  public:
     static constexpr int waitingOpacity = 150;
     static constexpr int readyOpacity = 255;
     static constexpr int placedOpacity = 254;
@@ -35,10 +43,10 @@ public:
     bool init() override;
 
     // A new scene holding a new layer of class T; an empty scene when the layer's build fails.
-    template <class T>
-    static std::shared_ptr<engine::Scene> sceneWith() {
+    template <class T> static std::shared_ptr<engine::Scene> sceneWith() {
         auto scene = engine::Scene::create();
-        if (auto layer = engine::create<T>()) scene->addChild(layer);
+        if (auto layer = engine::create<T>())
+            scene->addChild(layer);
         return scene;
     }
 
@@ -77,7 +85,7 @@ public:
     engine::Sprite* shadow(int k) const;
     int toolCount() const { return static_cast<int>(tools.size()) - 1; }
 
-protected:
+  protected:
     // --- hooks of the levels ---
     // Background and room pictures (build step 5); must set `background`.
     virtual void addRoom() = 0;
@@ -161,7 +169,7 @@ protected:
     engine::Vec2 dragStartPos;
     float dragStartScale = 0;
 
-private:
+  private:
     void buildAds();
     void buildLayout();
     void buildHands();

@@ -25,14 +25,14 @@ struct SequenceTraits {
         float soundOpenX = 268;
     };
 
-    int level = 0;  // 0: the developer launcher (no narrations)
+    int level = 0; // 0: the developer launcher (no narrations)
     AdCall adCall = AdCall::Show;
-    std::optional<bool> adManage;  // unset: AdManage is left as it is
+    std::optional<bool> adManage; // unset: AdManage is left as it is
     bool houseAdStrip = true;
     float anchorX = 0;
     std::optional<float> anchorX2;
     BoardOpen board = BoardOpen::AfterRoom;
-    int levelNumberForBoard = 0;  // nonzero: LevelNumber is set to it just before the board opens
+    int levelNumberForBoard = 0; // nonzero: LevelNumber is set to it just before the board opens
     std::vector<BuildPiece> buildEnd;
     BarLayout bar;
     Guard menuGuard = Guard::None;
@@ -40,7 +40,7 @@ struct SequenceTraits {
     Guard homeGuard = Guard::None;
     Guard moreGamesGuard = Guard::None;
     bool keyTestsBackEnable = true;
-    const char* firstNarration = nullptr;  // played once at the first board-closed signal
+    const char* firstNarration = nullptr; // played once at the first board-closed signal
     StopRequest stopRequest = StopRequest::StopAll;
     bool touchOffWholeSeconds = false;
     // The pick-up ignores touches while the experiment board is up (levels 5, 10, 11, 12);

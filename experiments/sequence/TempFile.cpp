@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kColumnX[] = {0, 150, 512, 800};
 
-}  // namespace
+} // namespace
 
 const std::array<TempFile::Entry, TempFile::kExperimentCount>& TempFile::entries() {
     static const std::array<Entry, kExperimentCount> table{{
@@ -35,7 +35,9 @@ const std::array<TempFile::Entry, TempFile::kExperimentCount>& TempFile::entries
 
 TempFile::TempFile() : SequenceScene(levelTraits()) {}
 
-std::shared_ptr<Scene> TempFile::createScene() { return sceneWith<TempFile>(); }
+std::shared_ptr<Scene> TempFile::createScene() {
+    return sceneWith<TempFile>();
+}
 
 const SequenceTraits& TempFile::levelTraits() {
     static const SequenceTraits traits = [] {
@@ -67,10 +69,12 @@ void TempFile::addRoom() {
 
 void TempFile::afterInputOff() {
     const auto& table = entries();
-    for (const auto& entry : table) experimentNames.emplace_back(entry.name);
+    for (const auto& entry : table)
+        experimentNames.emplace_back(entry.name);
     for (size_t i = 0; i < experimentNames.size() && i < nameLabels.size(); ++i) {
         auto label = Label::createWithTTF(experimentNames[i], "Arial_Rounded_MT_Bold.ttf", 50);
-        label->setPosition(stage(kColumnX[table[i].column], 700.0f - 120.0f * static_cast<float>(table[i].row)));
+        label->setPosition(
+            stage(kColumnX[table[i].column], 700.0f - 120.0f * static_cast<float>(table[i].row)));
         label->setScale(0.5f * scaleX, 0.5f * scaleY);
         addChild(label, 0);
         nameLabels[i] = label;
@@ -78,23 +82,29 @@ void TempFile::afterInputOff() {
 }
 
 Label* TempFile::label(int i) const {
-    if (i < 0 || i >= kExperimentCount) return nullptr;
+    if (i < 0 || i >= kExperimentCount)
+        return nullptr;
     return nameLabels[static_cast<size_t>(i)].get();
 }
 
 void TempFile::onTouchBegan(const Touches& touches) {
-    if (!storeTouch(touches) || isBusy()) return;
+    if (!storeTouch(touches) || isBusy())
+        return;
     const auto& table = entries();
     for (size_t i = 0; i < table.size(); ++i) {
-        if (!nameLabels[i] || !nameLabels[i]->getBoundingBox().containsPoint(touchPoint)) continue;
+        if (!nameLabels[i] || !nameLabels[i]->getBoundingBox().containsPoint(touchPoint))
+            continue;
         LevelNumber = table[i].level;
         table[i].open();
     }
 }
 
-void TempFile::onTouchMoved(const Touches& touches) { storeTouch(touches); }
+void TempFile::onTouchMoved(const Touches& touches) {
+    storeTouch(touches);
+}
 
 void TempFile::onTouchEnded(const Touches& touches) {
-    if (!storeTouch(touches) || isBusy()) return;
+    if (!storeTouch(touches) || isBusy())
+        return;
     logPrint(LogPriority::Debug, "game", "Vec2(%f,%f)", touchPoint.x, touchPoint.y);
 }

@@ -10,7 +10,7 @@
 #include "experiments/sequence/SequenceScene.h"
 
 class TempFile : public SequenceScene {
-public:
+  public:
     static constexpr int kExperimentCount = 15;
 
     struct Entry {
@@ -36,11 +36,11 @@ public:
 
     engine::Label* label(int i) const;
 
-protected:
+  protected:
     void addRoom() override;
     void afterInputOff() override;
 
-private:
+  private:
     std::vector<std::string> experimentNames;
     std::array<std::shared_ptr<engine::Label>, kExperimentCount> nameLabels;
 };

@@ -11,7 +11,7 @@ struct ToolSpec {
     Vec2 tray;
     const char* silhouette;
     Vec2 place;
-    int z;  // tool and silhouette
+    int z; // tool and silhouette
 };
 
 // Index k - 1 is step k.
@@ -30,11 +30,13 @@ constexpr std::array<ToolSpec, volcano::kSteps> kTools{{
     {"exp4_vinegar.png", {652, 665}, "exp4_vinegar_shadow.png", {711, 485}, 2},
 }};
 
-}  // namespace
+} // namespace
 
 volcano::volcano() : SequenceScene(levelTraits()) {}
 
-std::shared_ptr<Scene> volcano::createScene() { return sceneWith<volcano>(); }
+std::shared_ptr<Scene> volcano::createScene() {
+    return sceneWith<volcano>();
+}
 
 const SequenceTraits& volcano::levelTraits() {
     static const SequenceTraits traits = [] {
@@ -119,6 +121,10 @@ void volcano::addSprites() {
     SequnceSet(1);
 }
 
-Rect volcano::box70(Vec2 p) const { return Rect(p.x, p.y, 70 * scaleX, 70 * scaleY); }
+Rect volcano::box70(Vec2 p) const {
+    return Rect(p.x, p.y, 70 * scaleX, 70 * scaleY);
+}
 
-Rect volcano::tapBox() const { return Rect(463 * scaleX, 446 * scaleY, 200 * scaleX, 200 * scaleY); }
+Rect volcano::tapBox() const {
+    return Rect(463 * scaleX, 446 * scaleY, 200 * scaleX, 200 * scaleY);
+}

@@ -8,7 +8,7 @@
 #include "experiments/sequence/SequenceScene.h"
 
 class volcano : public SequenceScene {
-public:
+  public:
     static constexpr int kSteps = 12;
     static constexpr int kTapPhase = 100;
     static constexpr int kCoverTapTag = 10;
@@ -20,7 +20,7 @@ public:
     // The tap box of the finished volcano, in scene coordinates.
     engine::Rect tapBox() const;
 
-protected:
+  protected:
     void addRoom() override;
     void addSprites() override;
     void SequnceSet(int k) override;
@@ -31,7 +31,7 @@ protected:
     void onHit(int k) override;
     float missSeconds(int k) override { return k == 1 ? 0.8f : 0.6f; }
 
-private:
+  private:
     void addStep(int k);
     void hitPlacement(int k);
     void afterPlacement(int k);

@@ -14,22 +14,34 @@ using namespace engine;
 namespace {
 
 struct Prompt {
-    float size;     // tray size, x fitScale
-    int narration;  // "exp4_<n>.mp3", 0 for none
+    float size;    // tray size, x fitScale
+    int narration; // "exp4_<n>.mp3", 0 for none
 };
 
 // Index k - 1 is step k (1 to 10); step 11 brings soda and vinegar together.
 constexpr std::array<Prompt, 10> kPrompts{{
-    {0.6f, 0}, {0.4f, 2}, {0.4f, 3}, {0.7f, 0}, {0.7f, 0}, {0.4f, 4}, {0.4f, 0}, {0.4f, 0}, {0.4f, 0}, {0.3f, 5},
+    {0.6f, 0},
+    {0.4f, 2},
+    {0.4f, 3},
+    {0.7f, 0},
+    {0.7f, 0},
+    {0.4f, 4},
+    {0.4f, 0},
+    {0.4f, 0},
+    {0.4f, 0},
+    {0.3f, 5},
 }};
 
 enum class Corner { Centre, LowerLeft, UpperRight };
 
 Vec2 cornerOf(const Rect& r, Corner c) {
     switch (c) {
-        case Corner::LowerLeft: return {r.getMinX(), r.getMinY()};
-        case Corner::UpperRight: return {r.getMaxX(), r.getMaxY()};
-        case Corner::Centre: break;
+    case Corner::LowerLeft:
+        return {r.getMinX(), r.getMinY()};
+    case Corner::UpperRight:
+        return {r.getMaxX(), r.getMaxY()};
+    case Corner::Centre:
+        break;
     }
     return {r.getMidX(), r.getMidY()};
 }
@@ -37,7 +49,7 @@ Vec2 cornerOf(const Rect& r, Corner c) {
 struct DropTest {
     bool fullBoxes;
     Corner corner;
-    Vec2 toolOffset;  // design units, x scaleX / scaleY
+    Vec2 toolOffset; // design units, x scaleX / scaleY
 };
 
 // Index k - 1 is step k.
@@ -59,32 +71,37 @@ constexpr std::array<DropTest, volcano::kSteps> kDropTests{{
 constexpr int kSoda = 11;
 constexpr int kVinegar = 12;
 
-}  // namespace
+} // namespace
 
 void volcano::SequnceSet(int k) {
     if (k >= 1 && k <= 10) {
         const Prompt& p = kPrompts[static_cast<size_t>(k - 1)];
         growTool(k, p.size);
-        if (p.narration) playNarration(p.narration);
+        if (p.narration)
+            playNarration(p.narration);
         return;
     }
     if (k == kSoda) {
         growTool(kSoda, 0.6f);
         growTool(kVinegar, 0.6f);
         // Shown with the soda, but only takeable once the soda has been poured.
-        if (auto* vinegar = tool(kVinegar)) vinegar->setOpacity(waitingOpacity);
+        if (auto* vinegar = tool(kVinegar))
+            vinegar->setOpacity(waitingOpacity);
     }
 }
 
 bool volcano::touchBeganPhase() {
-    if (currentStep != kTapPhase) return false;
-    if (tapBox().containsPoint(touchPoint)) tapVolcano();
+    if (currentStep != kTapPhase)
+        return false;
+    if (tapBox().containsPoint(touchPoint))
+        tapVolcano();
     return true;
 }
 
 void volcano::tapVolcano() {
     Sprite* cover = tool(10);
-    if (!cover) return;
+    if (!cover)
+        return;
     TapSound();
     if (cover->getTag() != kCoverTapTag) {
         cover->setTag(kCoverTapTag);
@@ -110,15 +127,18 @@ void volcano::onPickedUp(int k) {
     Sprite* t = tool(k);
     t->setRotation(0);
     // The box stays under the later parts while it is carried.
-    if (k != 1) t->setLocalZOrder(50);
+    if (k != 1)
+        t->setLocalZOrder(50);
 }
 
 bool volcano::dropHits(int k) {
-    if (k < 1 || k > kSteps) return false;
+    if (k < 1 || k > kSteps)
+        return false;
     Rect a = tool(k)->getBoundingBox();
     Rect s = shadow(k)->getBoundingBox();
     const DropTest& test = kDropTests[static_cast<size_t>(k - 1)];
-    if (test.fullBoxes) return a.intersectsRect(s);
+    if (test.fullBoxes)
+        return a.intersectsRect(s);
     Vec2 offset(test.toolOffset.x * scaleX, test.toolOffset.y * scaleY);
     return box70(cornerOf(a, test.corner) + offset).intersectsRect(box70(cornerOf(s, test.corner)));
 }
@@ -136,10 +156,12 @@ void volcano::hitPlacement(int k) {
     Sprite* t = tool(k);
     Sprite* s = shadow(k);
     TouchStatus(false);
-    if (k >= 2) t->setLocalZOrder(1);
+    if (k >= 2)
+        t->setLocalZOrder(1);
     PutSound1();
     sparkAtShadow(k);
-    t->runAction(act::sequence(act::moveTo(0.2, s->getPosition()), act::call([this, k] { afterPlacement(k); })));
+    t->runAction(
+        act::sequence(act::moveTo(0.2, s->getPosition()), act::call([this, k] { afterPlacement(k); })));
     settleTool(k);
 }
 
@@ -172,22 +194,23 @@ void volcano::pourSoda() {
     sparkAtShadow(kSoda);
     TouchStatus(false);
     const Vec2 pour(fitScale * 605 + marginX, scaleY * 631);
-    soda->runAction(act::sequence(
-        act::moveTo(0.2, s->getPosition()), act::spawn(act::moveTo(1, pour), act::rotateTo(1, -65)),
-        act::call([this] {
-            if (saltParticle) saltParticle->resetSystem();
-            DelaySound(2);
-        }),
-        act::delay(3),
-        act::call([this] {
-            if (saltParticle) saltParticle->stopSystem();
-            DelaySound(99);
-        }),
-        act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
-            currentStep = kVinegar;
-            TouchStatus(true);
-            if (auto* vinegar = tool(kVinegar)) vinegar->setOpacity(readyOpacity);
-        })));
+    soda->runAction(act::sequence(act::moveTo(0.2, s->getPosition()),
+                                  act::spawn(act::moveTo(1, pour), act::rotateTo(1, -65)), act::call([this] {
+                                      if (saltParticle)
+                                          saltParticle->resetSystem();
+                                      DelaySound(2);
+                                  }),
+                                  act::delay(3), act::call([this] {
+                                      if (saltParticle)
+                                          saltParticle->stopSystem();
+                                      DelaySound(99);
+                                  }),
+                                  act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
+                                      currentStep = kVinegar;
+                                      TouchStatus(true);
+                                      if (auto* vinegar = tool(kVinegar))
+                                          vinegar->setOpacity(readyOpacity);
+                                  })));
     settleTool(kSoda);
 }
 
@@ -207,8 +230,7 @@ void volcano::pourVinegar() {
             DelaySound(1);
             vinegar->setTexture("exp4_vinegar2.png");
         }),
-        act::delay(3),
-        act::call([this, vinegar] {
+        act::delay(3), act::call([this, vinegar] {
             vinegarStream->setScale(0);
             DelaySound(99);
             vinegar->setTexture("exp4_vinegar1.png");

@@ -20,11 +20,12 @@
 #include "support/Harness.h"
 
 class SequenceFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = engine::Director::kFrameSeconds;
     static constexpr double kWithinFrame = kFrame + 1e-6;
 
-    explicit SequenceFixture(engine::Size visible = {1024, 768}) : h(visible, KB_DEFAULT_ASSET_DIR), player(h) {}
+    explicit SequenceFixture(engine::Size visible = {1024, 768})
+        : h(visible, KB_DEFAULT_ASSET_DIR), player(h) {}
 
     void SetUp() override {
         resetGameState();
@@ -39,8 +40,7 @@ protected:
         resetGameState();
     }
 
-    template <class T>
-    T* startScene() {
+    template <class T> T* startScene() {
         auto scene = T::createScene();
         T* layer = dynamic_cast<T*>(scene->getChildren().front().get());
         h.run(scene);
@@ -60,25 +60,32 @@ protected:
         ASSERT_TRUE(level->isInputOn());
         h.clearEvents();
     }
-    // Drags tool k onto its silhouette's centre; the press shows the silhouette.
+    // Drags tool k onto its silhouette's centre once its prompt has grown it (a press during
+    // the 0.2 s growth would be scaled back to the tray size by it).
     void placeTool(int k) {
-        ASSERT_TRUE(h.until([&] { return level->tool(k)->getScale() > 0 && level->isInputOn(); }, 10));
+        engine::Sprite* t = level->tool(k);
+        ASSERT_TRUE(h.until(
+            [&] { return t->getScale() > 0 && t->getNumberOfRunningActions() == 0 && level->isInputOn(); },
+            10));
         engine::Vec2 target = test::Harness::worldCenter(level->shadow(k));
         player.dragTool(level->tool(k), target);
     }
     // Plays steps 1 .. k - 1 and waits until step k can be taken.
     void advanceTo(int k) {
         for (int step = 1; step < k; ++step) {
-            if (step == 11) tapVolcanoTwice();
+            if (step == 11)
+                tapVolcanoTwice();
             placeTool(step);
             ASSERT_TRUE(h.until([&] { return level->getCurrentStep() != step; }, 10)) << "step " << step;
         }
-        if (k == 11) tapVolcanoTwice();
+        if (k == 11)
+            tapVolcanoTwice();
         ASSERT_TRUE(h.until([&] { return level->isInputOn(); }, 10));
-        h.frames(15);  // the prompt's 0.2 s growth
+        h.frames(15); // the prompt's 0.2 s growth
     }
     void tapVolcanoTwice() {
-        ASSERT_TRUE(h.until([&] { return level->getCurrentStep() == volcano::kTapPhase && level->isInputOn(); }, 10));
+        ASSERT_TRUE(
+            h.until([&] { return level->getCurrentStep() == volcano::kTapPhase && level->isInputOn(); }, 10));
         engine::Rect box = level->tapBox();
         engine::Vec2 centre(box.getMidX(), box.getMidY());
         h.tap(centre);
@@ -86,12 +93,14 @@ protected:
     }
     std::vector<double> effectTimes(const std::string& file, double t0) const {
         std::vector<double> out;
-        for (const auto& e : h.events("effect", "file", file)) out.push_back(e.t - t0);
+        for (const auto& e : h.events("effect", "file", file))
+            out.push_back(e.t - t0);
         return out;
     }
     std::vector<double> logTimes(const std::string& text, double t0) const {
         std::vector<double> out;
-        for (const auto& e : h.events("log", "text", text)) out.push_back(e.t - t0);
+        for (const auto& e : h.events("log", "text", text))
+            out.push_back(e.t - t0);
         return out;
     }
     // Steps until pred holds; the time from t0, or -1.
@@ -100,7 +109,8 @@ protected:
     }
     std::vector<std::string> hostCalls(const std::string& method) const {
         std::vector<std::string> out;
-        for (const auto& e : h.events("host", "method", method)) out.push_back(e.str("args"));
+        for (const auto& e : h.events("host", "method", method))
+            out.push_back(e.str("args"));
         return out;
     }
 

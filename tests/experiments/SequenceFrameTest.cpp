@@ -1,11 +1,11 @@
 // The sequence frame, on level 4 and, for its differences, on the developer launcher.
 #include <gtest/gtest.h>
 
+#include "SequenceFixture.h"
 #include "alerts/RingAlertExtra.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Label.h"
-#include "SequenceFixture.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -20,34 +20,58 @@ std::string describe(const Node* n) {
 
 std::vector<std::string> childrenOf(const Node* layer) {
     std::vector<std::string> out;
-    for (const auto& c : layer->getChildren()) out.push_back(describe(c.get()));
+    for (const auto& c : layer->getChildren())
+        out.push_back(describe(c.get()));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 using SequenceFrame = SequenceFixture;
 
 TEST_F(SequenceFrame, Level4BuildsInItsOrderAndDrawOrders) {
     start();
-    std::vector<std::string> expected = {"MyAds", "bg2.png", "bg2_1.png", "bg2_wire1_1.png", "bg2_wire2_1.png",
-                                         "Menu", "RingAlertExtra"};
-    for (int i = 0; i < 7; ++i) expected.push_back("Indication_Hand.png");
-    for (const char* s : {"table2.png", "grid.png", "exp4_box_shadow.png", "exp4_box1.png", "exp4_bottle_shadow.png",
-                          "exp4_volcano1.png", "exp4_bottle.png", "exp4_paper1_shadow.png", "exp4_paper1.png",
-                          "exp4_paper2_shadow.png", "exp4_paper2.png", "exp4_paper3_shadow.png", "exp4_paper3.png",
-                          "exp4_paper_tap1_shadow.png", "exp4_paper_tap1.png", "exp4_paper_tap.png",
-                          "exp4_paper_tap2_shadow.png", "exp4_paper_tap2.png", "exp4_paper_tap3_shadow.png",
-                          "exp4_paper_tap3.png", "exp4_paper_tap4_shadow.png", "exp4_paper_tap4.png",
-                          "exp4_volcano_shadow.png", "exp4_volcano.png", "exp4_volcano_ani1.png",
-                          "exp4_soda_shadow.png", "exp4_soda.png", "exp4_vinegar_shadow.png", "exp4_vinegar.png",
+    std::vector<std::string> expected = {"MyAds",           "bg2.png", "bg2_1.png",     "bg2_wire1_1.png",
+                                         "bg2_wire2_1.png", "Menu",    "RingAlertExtra"};
+    for (int i = 0; i < 7; ++i)
+        expected.push_back("Indication_Hand.png");
+    for (const char* s : {"table2.png",
+                          "grid.png",
+                          "exp4_box_shadow.png",
+                          "exp4_box1.png",
+                          "exp4_bottle_shadow.png",
+                          "exp4_volcano1.png",
+                          "exp4_bottle.png",
+                          "exp4_paper1_shadow.png",
+                          "exp4_paper1.png",
+                          "exp4_paper2_shadow.png",
+                          "exp4_paper2.png",
+                          "exp4_paper3_shadow.png",
+                          "exp4_paper3.png",
+                          "exp4_paper_tap1_shadow.png",
+                          "exp4_paper_tap1.png",
+                          "exp4_paper_tap.png",
+                          "exp4_paper_tap2_shadow.png",
+                          "exp4_paper_tap2.png",
+                          "exp4_paper_tap3_shadow.png",
+                          "exp4_paper_tap3.png",
+                          "exp4_paper_tap4_shadow.png",
+                          "exp4_paper_tap4.png",
+                          "exp4_volcano_shadow.png",
+                          "exp4_volcano.png",
+                          "exp4_volcano_ani1.png",
+                          "exp4_soda_shadow.png",
+                          "exp4_soda.png",
+                          "exp4_vinegar_shadow.png",
+                          "exp4_vinegar.png",
                           "Indication_Hand_Anim_1.png"})
         expected.push_back(s);
     EXPECT_EQ(childrenOf(level), expected);
 
     auto zOf = [&](const char* what) {
         for (const auto& c : level->getChildren())
-            if (describe(c.get()) == what) return c->getLocalZOrder();
+            if (describe(c.get()) == what)
+                return c->getLocalZOrder();
         return -1;
     };
     EXPECT_EQ(zOf("MyAds"), 105);
@@ -69,8 +93,10 @@ TEST_F(SequenceFrame, Level4BuildsInItsOrderAndDrawOrders) {
     // Behind the board the box already grows into the tray; nothing else of a step shows.
     h.frames(15);
     EXPECT_FLOAT_EQ(level->tool(1)->getScale(), 0.6f * level->getFitScale());
-    for (int k = 2; k <= volcano::kSteps; ++k) EXPECT_EQ(level->tool(k)->getScale(), 0) << k;
-    for (const auto& hand : h.findAllByImage("Indication_Hand.png")) EXPECT_FALSE(hand->isVisible());
+    for (int k = 2; k <= volcano::kSteps; ++k)
+        EXPECT_EQ(level->tool(k)->getScale(), 0) << k;
+    for (const auto& hand : h.findAllByImage("Indication_Hand.png"))
+        EXPECT_FALSE(hand->isVisible());
 }
 
 TEST_F(SequenceFrame, LauncherBuildsWithoutBoardStripOrAdManage) {
@@ -78,8 +104,10 @@ TEST_F(SequenceFrame, LauncherBuildsWithoutBoardStripOrAdManage) {
     auto* launcher = startScene<TempFile>();
     ASSERT_NE(launcher, nullptr);
     std::vector<std::string> expected = {"Sprite", "Menu"};
-    for (int i = 0; i < TempFile::kExperimentCount; ++i) expected.push_back("Label");
-    for (int i = 0; i < 7; ++i) expected.push_back("Indication_Hand.png");
+    for (int i = 0; i < TempFile::kExperimentCount; ++i)
+        expected.push_back("Label");
+    for (int i = 0; i < 7; ++i)
+        expected.push_back("Indication_Hand.png");
     EXPECT_EQ(childrenOf(launcher), expected);
     EXPECT_TRUE(AdManage);
     EXPECT_EQ(hostCalls("hideAd").size(), 1u);
@@ -219,7 +247,7 @@ TEST_F(SequenceFrame, MenuSlidesOutAndIgnoresASecondPressWithinItsPulse) {
     auto* home = h.findByImage("BT_Home.png");
     auto* sound = h.findByImage("BT_Sound.png");
     h.tap(menu->getPosition());
-    h.tap(menu->getPosition());  // 2 frames later, within the 0.2 s pulse
+    h.tap(menu->getPosition()); // 2 frames later, within the 0.2 s pulse
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
     h.seconds(0.3);
     EXPECT_TRUE(home->isVisible());
@@ -236,7 +264,7 @@ TEST_F(SequenceFrame, MenuSlidesOutAndIgnoresASecondPressWithinItsPulse) {
 namespace {
 
 class BoardGuardedScene : public SequenceScene {
-public:
+  public:
     static const SequenceTraits& guarded() {
         static const SequenceTraits t = [] {
             SequenceTraits s;
@@ -250,11 +278,11 @@ public:
     }
     BoardGuardedScene() : SequenceScene(guarded()) {}
 
-protected:
+  protected:
     void addRoom() override { background = addFullScreen("bg2.png"); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SequenceFrame, BoardGuardKeepsButtonsStillWhileTheBoardIsUp) {
     auto scene = engine::Scene::create();

@@ -2,17 +2,18 @@
 // the busy gate, and currentStep -1 while a chain runs.
 #include <gtest/gtest.h>
 
-#include "engine/actions/Actions.h"
 #include "SequenceFixture.h"
+#include "engine/actions/Actions.h"
 #include "shell/SharedFunctions.h"
 
+using engine::Sprite;
 using engine::Vec2;
 
 namespace {
 
 // Two tools prompted together; the second waits at 150 until the first one's 1 s chain ends.
 class ProbeLevel : public SequenceScene {
-public:
+  public:
     static const SequenceTraits& probeTraits() {
         static const SequenceTraits t = [] {
             SequenceTraits s;
@@ -24,9 +25,10 @@ public:
         return t;
     }
     ProbeLevel() : SequenceScene(probeTraits()) {}
+    static std::shared_ptr<engine::Scene> createScene() { return sceneWith<ProbeLevel>(); }
     void setStep(int k) { currentStep = k; }
 
-protected:
+  protected:
     void addRoom() override { background = addFullScreen("bg2.png"); }
     void addSprites() override {
         reserveSteps(2);
@@ -38,7 +40,8 @@ protected:
         SequnceSet(1);
     }
     void SequnceSet(int k) override {
-        if (k != 1) return;
+        if (k != 1)
+            return;
         growTool(1, 0.5f);
         growTool(2, 0.5f);
         tool(2)->setOpacity(waitingOpacity);
@@ -48,8 +51,8 @@ protected:
         sparkAtShadow(k);
         currentStep = -1;
         Sprite* t = tool(k);
-        t->runAction(engine::act::sequence(engine::act::moveTo(0.2, shadow(k)->getPosition()), engine::act::delay(0.8),
-                                           engine::act::call([this, k] {
+        t->runAction(engine::act::sequence(engine::act::moveTo(0.2, shadow(k)->getPosition()),
+                                           engine::act::delay(0.8), engine::act::call([this, k] {
                                                if (k == 1) {
                                                    tool(2)->setOpacity(readyOpacity);
                                                    currentStep = 2;
@@ -59,10 +62,8 @@ protected:
     }
 };
 
-using engine::Sprite;
-
 class SequenceSteps : public SequenceFixture {
-protected:
+  protected:
     ProbeLevel* probe = nullptr;
     void SetUp() override {
         SequenceFixture::SetUp();
@@ -76,7 +77,7 @@ protected:
     Vec2 centreOf(int k) const { return test::Harness::worldCenter(probe->tool(k)); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SequenceSteps, OnlyTheReadyToolInsideItsBoxIsTaken) {
     // The waiting tool (150) and a point beside the ready one take nothing.
