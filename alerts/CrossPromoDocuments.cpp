@@ -17,11 +17,12 @@ CrossPromoDocument failed(std::string why) {
 
 // A string member without NUL bytes; anything else makes the whole entry bad.
 bool readString(const rapidjson::Value& entry, const char* key, std::string& out) {
-    auto it = entry.FindMember(key);
-    if (it == entry.MemberEnd() || !it->value.IsString())
+    // HasMember and [] rather than iterators: RapidJSON's iterator comparisons are ambiguous in C++20.
+    if (!entry.HasMember(key) || !entry[key].IsString())
         return false;
-    const char* s = it->value.GetString();
-    size_t n = it->value.GetStringLength();
+    const rapidjson::Value& value = entry[key];
+    const char* s = value.GetString();
+    size_t n = value.GetStringLength();
     if (std::memchr(s, '\0', n))
         return false;
     out.assign(s, n);
@@ -44,12 +45,11 @@ CrossPromoDocument parse(const char* data, size_t size, const char* member, Read
                       " at offset " + std::to_string(json.GetErrorOffset()));
     if (!json.IsObject())
         return failed("root is not an object");
-    auto array = json.FindMember(member);
-    if (array == json.MemberEnd() || !array->value.IsArray())
+    if (!json.HasMember(member) || !json[member].IsArray())
         return failed(std::string("no array \"") + member + "\"");
 
     CrossPromoDocument doc;
-    const auto& items = array->value;
+    const rapidjson::Value& items = json[member];
     rapidjson::SizeType count = items.Size();
     if (count > static_cast<rapidjson::SizeType>(CrossPromoDocuments::kMaxEntries))
         count = CrossPromoDocuments::kMaxEntries;

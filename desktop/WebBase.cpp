@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "alerts/CrossPromoWebClient.h"
 #include "shell/BuildSettings.h"
 
 namespace desktop {
@@ -12,8 +13,11 @@ std::string override_;
 }  // namespace
 
 void setWebBaseUrl(const std::string& url) {
-    std::lock_guard<std::mutex> lock(mutex);
-    override_ = url;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        override_ = url;
+    }
+    CrossPromoWebClient::setBaseUrl(url);
 }
 
 std::string webBaseUrl() {

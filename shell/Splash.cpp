@@ -57,6 +57,7 @@ bool Splash::init() {
     scaleY = visibleSize.height / 768.0f;
     avgScale = (scaleX + scaleY) / 2;
     fitScale = std::min(scaleX, scaleY);
+    web = std::make_unique<SplashWebContent>(*this, scaleX, scaleY, fitScale);
 
     if (isAdActive) {
         AdmobHelper::hideAd();
@@ -393,11 +394,7 @@ void Splash::onTouchBegan(const Touches& touches) {
     }
     if (titleLogo->getBoundingBox().containsPoint(p) && !voiceBusy)
         DelaySound(5);
-    if (isNewGameTextureLoaded && newGameFrame && newGameFrame->getBoundingBox().containsPoint(p) &&
-        newGameFrame->isVisible()) {
-        playEffect("playSound.mp3");
-        AdmobHelper::showMoreApps(webIconLink_Stable);
-    }
+    web->onNewGameIconTouch(p);
 }
 
 void Splash::onTouchMoved(const Touches&) {}
@@ -430,13 +427,14 @@ void Splash::checkSchedule() {
     }
 }
 
-// Web content of the title screen (the web poster and the host's interstitial in turn, the
-// new-game icon, the more-games preload and the more-games list) arrives with the
-// cross-promotion pop-ups; until then the title runs as it does offline.
-void Splash::webVisit() {}
+void Splash::webVisit() { web->webVisit(); }
 
-void Splash::requestNewGameIconWeb() {}
+void Splash::requestNewGameIconWeb() { web->requestNewGameIconWeb(newGamePosition); }
 
-void Splash::ForMoreAlert() {}
+void Splash::ForMoreAlert() {
+    web->ForMoreAlert([this](bool on) { TouchStatus(on); });
+}
 
-void Splash::moreGamesOnline() {}
+void Splash::moreGamesOnline() {
+    web->moreGamesOnline([this](bool on) { TouchStatus(on); });
+}

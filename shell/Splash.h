@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ProgressBar.h"
+#include "shell/SplashWebContent.h"
 
 class Splash : public engine::Layer {
   public:
@@ -73,9 +74,7 @@ class Splash : public engine::Layer {
     bool loadingDone = false;
     bool voiceBusy = true;
 
-    // The new-game icon (web content).
-    std::shared_ptr<engine::Sprite> newGameFrame;
-    std::shared_ptr<engine::Sprite> newGameIcon;
+    // The web poster and interstitial turns, the new-game icon and the more-games list.
+    std::unique_ptr<SplashWebContent> web;
     engine::Vec2 newGamePosition;
-    std::string documentPath;
 };

@@ -77,6 +77,12 @@ int LoopbackServer::hits(const std::string& path) const {
     return it == hits_.end() ? 0 : it->second;
 }
 
+void LoopbackServer::route(const std::string& path, int code, std::string body, std::string contentType) {
+    std::string extra = contentType.empty() ? "" : "Content-Type: " + contentType + "\r\n";
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path] = answer(code, body, extra);
+}
+
 void LoopbackServer::acceptLoop() {
     while (!stopping_) {
         pollfd p{listenFd_, POLLIN, 0};
@@ -105,12 +111,18 @@ void LoopbackServer::serve(int fd) {
     // "GET /path HTTP/1.1"
     size_t start = request.find(' ') + 1;
     std::string path = request.substr(start, request.find(' ', start) - start);
+    std::string routed;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++hits_[path];
+        auto it = routes_.find(path);
+        if (it != routes_.end())
+            routed = it->second;
     }
 
-    if (path == "/ok") {
+    if (!routed.empty()) {
+        sendAll(fd, routed);
+    } else if (path == "/ok") {
         sendAll(fd, answer(200, kOkBody, "Content-Type: application/json\r\n"));
     } else if (startsWith(path, "/status/")) {
         sendAll(fd, answer(std::stoi(path.substr(8)), "fixture error page"));

@@ -28,6 +28,8 @@ class LoopbackServer {
     int port() const { return port_; }
     std::string url(const std::string& path) const;
     int hits(const std::string& path) const;
+    // A fixture answer for path, served before the built-in paths (later calls replace it).
+    void route(const std::string& path, int code, std::string body, std::string contentType = "");
 
   private:
     void acceptLoop();
@@ -40,4 +42,5 @@ class LoopbackServer {
     mutable std::mutex mutex_;
     std::vector<std::thread> workers_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::string> routes_; // path -> whole answer
 };

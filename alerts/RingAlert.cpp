@@ -1,0 +1,326 @@
+#include "alerts/RingAlert.h"
+
+#include <algorithm>
+
+#include "alerts/CrossPromoDocuments.h"
+#include "alerts/CrossPromoWebClient.h"
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/fx/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "shell/AdmobHelper.h"
+#include "shell/GameState.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kLastPosterWas = "lastPosterWas";
+
+std::string cachedKey(int turn) { return "isWebPosterLoadedInCache" + std::to_string(turn); }
+std::string linkKey(int turn) { return "webPosterGameLink" + std::to_string(turn); }
+
+void playClick() { AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f); }
+
+} // namespace
+
+std::shared_ptr<RingAlert> RingAlert::create() { return engine::create<RingAlert>(); }
+
+RingAlert::RingAlert() { visibleSize = Director::instance().getVisibleSize(); }
+
+int RingAlert::storedTurn() {
+    int turn = SettingsStore::instance().getInt(settingsKeys::getPosterTurnIndex);
+    return turn >= 1 && turn <= kTurns ? turn : 1;
+}
+
+std::string RingAlert::posterFileName(int turn) { return "webPoster" + std::to_string(turn) + ".png"; }
+
+bool RingAlert::landscape() const { return deviceOrientation == 1; }
+
+bool RingAlert::init() {
+    scaleX = visibleSize.width / 1024.0f;
+    scaleY = visibleSize.height / 768.0f;
+    fitScale = std::min(scaleX, scaleY);
+    Director::instance().textureCache().removeUnusedTextures();
+    variant_ = AlertIndex;
+
+    if (variant_ < 200 && variant_ != 10) {
+        dimmer = Sprite::create("black_screen.png");
+        dimmer->setPosition(landscape() ? design(512, 384) : design(384, 512));
+        dimmer->setScale(scaleX, scaleY);
+        dimmer->setOpacity(145);
+        addChild(dimmer);
+        return true;
+    }
+    if (variant_ == kFetchPoster) {
+        if (!AdmobHelper::isInternetConnected())
+            return true;
+        buildPoster();
+        CrossPromoWebClient::sendDocumentRequest(CrossPromoWebClient::kPoster, handles_.handle(),
+                                                 [this](const HttpResponse& r) { onBannerRequestCompleted(r); });
+        return true;
+    }
+    if (variant_ == kSavedPoster) {
+        int last = SettingsStore::instance().getInt(kLastPosterWas);
+        TexturePtr saved;
+        if (last >= 1 && last <= kTurns && SettingsStore::instance().getBool(cachedKey(last)))
+            saved = loadSavedPoster(last);
+        if (!saved) {
+            // Nothing to show: closed before it was ever added.
+            RingIndex = 20;
+            AlertIndex = 0;
+            Director::instance().resume();
+            return false;
+        }
+        turn_ = last;
+        buildPoster();
+        savedCopyCurrent_ = true;
+        showPicture(saved, false);
+    }
+    return true;
+}
+
+void RingAlert::buildPoster() {
+    poster = Sprite::create(landscape() ? "web_poster1.png" : "web_posterPortrait.png");
+    poster->setPosition(landscape() ? design(512, -1500) : design(384, -1500));
+    poster->setScale(fitScale);
+    poster->setVisible(false);
+    addChild(poster);
+
+    closeButton = Button::create("web_close.png");
+    closeButton->setPosition(landscape() ? Vec2(885, 655) : Vec2(655, 885));
+    closeButton->setPressedActionEnabled(true);
+    closeButton->setZoomScale(0.01f);
+    closeButton->addClickEventListener([this](Node* sender) { onwebClose(sender); });
+    poster->addChild(closeButton);
+
+    touchInput = addTouchListener();
+    touchInput->onBegan = [this](const Touches& t) { onTouchBegan(t); };
+    touchInput->onMoved = [this](const Touches& t) { onTouchMoved(t); };
+    touchInput->onEnded = [this](const Touches& t) { onTouchEnded(t); };
+}
+
+void RingAlert::TouchStatus(bool on) {
+    if (touchInput)
+        touchInput->setEnabled(on);
+}
+
+bool RingAlert::stillWanted() const {
+    return getParent() && CrossPromoWebClient::isOnRunningScene(*this) && AlertIndex == kFetchPoster;
+}
+
+void RingAlert::giveUp() {
+    AlertIndex = 0;
+    RingIndex = 20;
+    Director::instance().resume();
+    handles_.revoke();
+    removeFromParent();
+}
+
+void RingAlert::onBannerRequestCompleted(const HttpResponse& response) {
+    if (!stillWanted())
+        return;
+    if (response.succeeded) {
+        log("\n");
+        writeFileFromRequest(response);
+        return;
+    }
+    CrossPromoWebClient::logFailure(response);
+    giveUp();
+}
+
+void RingAlert::writeFileFromRequest(const HttpResponse& response) {
+    // A failed save leaves the previous document, which the loader then reads as usual.
+    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kPoster, documentPath);
+    loadDataWithRapidJson();
+}
+
+void RingAlert::loadDataWithRapidJson() {
+    if (!stillWanted())
+        return;
+    std::vector<char> bytes = CrossPromoWebClient::readDocument(CrossPromoWebClient::kPoster, documentPath);
+    // One reading of the turn serves the file name, the flags, the tap and the close.
+    turn_ = storedTurn();
+    CrossPromoDocument doc = CrossPromoDocuments::parseBanner(bytes.data(), bytes.size(), turn_, landscape());
+    if (!doc.ok) {
+        logPrint(LogPriority::Warn, "web", "bannerFile.json not used: %s", doc.why.c_str());
+        giveUp();
+        return;
+    }
+    if (!doc.entries.empty()) {
+        webPosterURL = doc.entries.back().image;
+        webPosterGameLink = doc.entries.back().link;
+    }
+
+    SettingsStore& settings = SettingsStore::instance();
+    std::string old = settings.getString(linkKey(turn_));
+    settings.setString(linkKey(turn_), webPosterGameLink);
+    if (old != webPosterGameLink) {
+        // The saved picture belongs to the old link: never show it with the new one.
+        settings.setBool(cachedKey(turn_), false);
+        getProfilePictureFromServer(webPosterURL);
+        return;
+    }
+    if (settings.getBool(cachedKey(turn_))) {
+        if (TexturePtr saved = loadSavedPoster(turn_)) {
+            isWebPosterLoaded = 1;
+            savedCopyCurrent_ = true;
+            showPicture(saved, false);
+            return;
+        }
+        for (int t = 1; t <= kTurns; ++t)
+            settings.setBool(cachedKey(t), false);
+        webPosterGameLink = "";
+        AlertIndex = 0;
+        RingIndex = 20;
+        Director::instance().resume();
+        handles_.revoke();
+        TouchStatus(false);
+        return;
+    }
+    getProfilePictureFromServer(webPosterURL);
+}
+
+void RingAlert::getProfilePictureFromServer(const std::string& url) {
+    // A refused address is a failed picture: the poster stays hidden.
+    CrossPromoWebClient::getProfilePictureFromServer(url, handles_.handle(),
+                                                     [this](const HttpResponse& r) { onPosterImageRequestCompleted(r); });
+}
+
+void RingAlert::onPosterImageRequestCompleted(const HttpResponse& response) {
+    if (!response.succeeded || !stillWanted())
+        return;
+    if (!isSplash) {
+        AlertIndex = 0;
+        RingIndex = 20;
+        Director::instance().resume();
+        return;
+    }
+    TexturePtr picture = CrossPromoWebClient::textureFromResponse(response);
+    if (!picture)
+        return;
+    isWebPosterLoaded = 1;
+    showPicture(picture, true);
+}
+
+TexturePtr RingAlert::loadSavedPoster(int turn) const {
+    std::string path = FileUtils::instance().writableFile(posterFileName(turn));
+    if (path.empty())
+        return nullptr;
+    Image image = ImageCodec::decodeFile(path);
+    if (!image.ok()) {
+        logPrint(LogPriority::Warn, "web", "saved poster %s cannot be loaded", posterFileName(turn).c_str());
+        return nullptr;
+    }
+    return Texture::fromPixels(path, image.width, image.height, std::move(image.rgba));
+}
+
+void RingAlert::showPicture(const TexturePtr& picture, bool rerender) {
+    poster->setTexture(picture);
+    poster->setVisible(true);
+
+    dimmer = Sprite::create("black_screen.png");
+    dimmer->setScale(scaleX, scaleY);
+    dimmer->setOpacity(0);
+    addChild(dimmer, -1);
+    dimmer->runAction(act::fadeTo(1.0, 145));
+
+    // Portrait uses the landscape entrance along its own centre line.
+    const float x = landscape() ? 512 : 384;
+    const float y = landscape() ? 384 : 512;
+    dimmer->setPosition(design(x, y));
+    poster->setPosition(design(x, -1500));
+    std::vector<ActionPtr> steps;
+    steps.push_back(act::moveTo(0.4, design(x, y + 30)));
+    steps.push_back(act::moveTo(0.2, design(x, y - 30)));
+    steps.push_back(act::moveTo(0.2, design(x, y)));
+    if (rerender)
+        steps.push_back(act::call([this] { generatePosterImage(); }));
+    poster->runAction(act::sequenceOf(std::move(steps)));
+}
+
+void RingAlert::generatePosterImage() {
+    const TexturePtr& picture = poster->getTexture();
+    if (!picture || picture->empty())
+        return;
+    const float w = static_cast<float>(picture->width());
+    const float h = static_cast<float>(picture->height());
+    const float targetW = w * fitScale, targetH = h * fitScale;
+    const float limit = static_cast<float>(ImageCodec::kMaxImageSide);
+    if (!(targetW >= 1 && targetH >= 1 && targetW <= limit && targetH <= limit)) {
+        logPrint(LogPriority::Warn, "web", "poster not saved: %.0f x %.0f pixels", targetW, targetH);
+        return;
+    }
+    auto copy = Sprite::createWithTexture(picture);
+    copy->setPosition(targetW / 2, targetH / 2);
+    copy->setScale(fitScale);
+    addChild(copy);
+    savedCopyCurrent_ = renderNodeToFile(copy.get(), static_cast<int>(targetW), static_cast<int>(targetH),
+                                         posterFileName(turn_), ImageFormat::Png);
+    copy->setVisible(false);
+}
+
+void RingAlert::onTouchBegan(const Touches& touches) {
+    if (variant_ != kFetchPoster || AlertIndex != kFetchPoster || touches.empty())
+        return;
+    AlertIndexEx = 0;
+    if (!poster || !poster->isVisible())
+        return;
+    Vec2 p = convertToNodeSpace(touches.front().getLocation());
+    if (!poster->getBoundingBox().containsPoint(p))
+        return;
+    playClick();
+    webPosterGameLink = SettingsStore::instance().getString(linkKey(turn_));
+    CrossPromoWebClient::showMoreApps(webPosterGameLink);
+    log("Request to: %s", webPosterGameLink.c_str());
+}
+
+void RingAlert::onTouchMoved(const Touches& touches) {
+    if (touches.empty())
+        return;
+    Vec2 p = touches.front().getLocation();
+    log("Move: X= %f  and  Y=%f", p.x, p.y);
+}
+
+void RingAlert::onTouchEnded(const Touches&) {}
+
+void RingAlert::onwebClose(Node*) {
+    if (closing_)
+        return;
+    closing_ = true;
+    playClick();
+    TouchStatus(false);
+    if (AlertIndex == kFetchPoster) {
+        SettingsStore& settings = SettingsStore::instance();
+        // Marked saved only when "webPoster%d.png" holds this very picture.
+        if (savedCopyCurrent_)
+            settings.setBool(cachedKey(turn_), true);
+        closeButton->setEnabled(false);
+        settings.setInt(kLastPosterWas, turn_);
+        settings.setInt(settingsKeys::getPosterTurnIndex, turn_ + 1 > kTurns ? 1 : turn_ + 1);
+        const float x = landscape() ? 512 : 384;
+        const float y = landscape() ? 384 : 512;
+        poster->stopAllActions();
+        poster->runAction(act::sequence(act::moveTo(0.3, design(x, y + 30)), act::moveTo(0.3, design(x, y - 30)),
+                                        act::moveTo(0.4, design(x, -1500)), act::call([this] { onwebCloseDelay(); })));
+        return;
+    }
+    poster->stopAllActions();
+    poster->runAction(act::sequence(act::scaleTo(0.3, fitScale), act::scaleTo(0.3, 0),
+                                    act::call([this] { onwebCloseDelay(); })));
+}
+
+void RingAlert::onwebCloseDelay() {
+    RingIndex = 20;
+    if (AlertIndex != kSavedPoster)
+        isWebPosterLoaded = 2;
+    unscheduleAllCallbacks();
+    AlertIndex = 0;
+    Director::instance().resume();
+    handles_.revoke();
+    removeFromParent();
+}

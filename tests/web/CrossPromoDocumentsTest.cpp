@@ -1,0 +1,89 @@
+// The document loaders on their own: what is accepted, what makes the owner give up.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "alerts/CrossPromoDocuments.h"
+#include "alerts/CrossPromoWebClient.h"
+
+namespace {
+CrossPromoDocument moreGames(const std::string& s) { return CrossPromoDocuments::parseMoreGames(s.data(), s.size()); }
+std::string game(int i) {
+    return "{\"icon\":\"http://h/" + std::to_string(i) + "\",\"ituneslink\":\"l\",\"appname\":\"n\"}";
+}
+} // namespace
+
+TEST(CrossPromoDocumentsTest, OnlyAnObjectWithAnArrayOfWellTypedEntriesIsUsed) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool ok;
+        size_t entries;
+    };
+    std::string many = "{\"moregame\":[";
+    for (int i = 0; i < 150; ++i)
+        many += (i ? "," : "") + game(i);
+    many += "]}";
+    const Row rows[] = {
+        {"two bytes", "{}", false, 0},
+        {"three bytes, not JSON", "{x}", false, 0},
+        {"root array", "[" + game(0) + "]", false, 0},
+        {"member missing", "{\"moregames\":[]}", false, 0},
+        {"member not an array", "{\"moregame\":{}}", false, 0},
+        {"entry not an object", "{\"moregame\":[\"x\"]}", false, 0},
+        {"a number for a string", "{\"moregame\":[{\"icon\":1,\"ituneslink\":\"l\",\"appname\":\"n\"}]}", false, 0},
+        {"a key missing", "{\"moregame\":[{\"icon\":\"i\",\"ituneslink\":\"l\"}]}", false, 0},
+        {"NUL inside a string", std::string("{\"moregame\":[{\"icon\":\"a\\u0000b\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}"), false, 0},
+        {"invalid UTF-8", "{\"moregame\":[{\"icon\":\"\xff\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}", false, 0},
+        {"a bad entry after good ones", "{\"moregame\":[" + game(0) + ",7]}", false, 0},
+        {"deep nesting", "{\"moregame\":" + std::string(200000, '[') , false, 0},
+        {"trailing bytes", "{\"moregame\":[]} x", false, 0},
+        {"empty array", "{\"moregame\":[]}", true, 0},
+        {"150 entries: 100 read", many, true, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CrossPromoDocument doc = moreGames(row.text);
+        EXPECT_EQ(doc.ok, row.ok) << doc.why;
+        EXPECT_EQ(doc.entries.size(), row.entries);
+    }
+    EXPECT_EQ(moreGames(many).entries.back().image, "http://h/99");
+}
+
+TEST(CrossPromoDocumentsTest, TheBannerTurnPicksItsMemberAndTheOrientationItsAddress) {
+    const std::string doc = "{\"banner2\":[{\"bannerlandscape\":\"L\",\"bannerportrait\":\"P\",\"ituneslink\":\"K\"}]}";
+    auto l = CrossPromoDocuments::parseBanner(doc.data(), doc.size(), 2, true);
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.entries[0].image, "L");
+    EXPECT_EQ(CrossPromoDocuments::parseBanner(doc.data(), doc.size(), 2, false).entries[0].image, "P");
+    EXPECT_FALSE(CrossPromoDocuments::parseBanner(doc.data(), doc.size(), 1, true).ok);
+    EXPECT_FALSE(CrossPromoDocuments::parseBanner(doc.data(), doc.size(), 6, true).ok);
+}
+
+TEST(CrossPromoWebClientTest, AddressesAndHostLinks) {
+    struct Row {
+        std::string text;
+        bool fetchable;
+        bool hostLink;
+    };
+    const Row rows[] = {
+        {"https://example.com/a.png", true, true},
+        {"http://127.0.0.1:8080/a.png", true, true},
+        {"market://details?id=x", false, true},
+        {"", false, false},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+        {"intent://x#Intent;end", false, false},
+        {"https://example.com/a b.png", false, false},
+        {"https://example.com/a\tb", false, false},
+        {"https://example.com/\x01", false, false},
+        {"https://example.com/caf\xc3\xa9", true, false}, // host links are ASCII only
+        {"https://example.com/" + std::string(2100, 'a'), false, false},
+        {"market://", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.substr(0, 40));
+        EXPECT_EQ(CrossPromoWebClient::isFetchableUrl(row.text), row.fetchable);
+        EXPECT_EQ(CrossPromoWebClient::isHostLink(row.text), row.hostLink);
+    }
+}

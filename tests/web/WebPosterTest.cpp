@@ -1,0 +1,175 @@
+// The web poster against the loopback server: download, show, save, cache, and the turn rules.
+#include "alerts/RingAlert.h"
+#include "web/WebFixture.h"
+
+using engine::Vec2;
+
+namespace {
+const char* kBannerPath = "/webservice/api/banner/58";
+}
+
+class WebPosterTest : public WebFixture {
+  protected:
+    void SetUp() override {
+        WebFixture::SetUp();
+        isSplash = true;
+        settings().setInt("getPosterTurnIndex", 1);
+        serveDocument(kBannerPath, fixture("bannerFile.json"));
+        // The placeholder poster's size, so the close button sits on screen.
+        posterUrl = serveImage("/img/poster1.png", 920, 690);
+    }
+    RingAlert* openPoster() { return screen->open<RingAlert>(&AlertIndex, RingAlert::kFetchPoster, 102, 102); }
+    RingAlert* shownPoster() {
+        RingAlert* poster = openPoster();
+        EXPECT_TRUE(poster);
+        EXPECT_TRUE(waitFor([&] { return poster->posterNode()->isVisible(); }));
+        return poster;
+    }
+    void closePoster(RingAlert* poster) {
+        // After the entrance and its re-render.
+        EXPECT_TRUE(waitFor([&] { return poster->posterNode()->getNumberOfRunningActions() == 0; }));
+        h.tap(test::Harness::worldCenter(poster->closeButtonNode()));
+        EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
+        h.frames(1); // the screen takes the signal
+    }
+    std::string posterUrl;
+};
+
+TEST_F(WebPosterTest, FirstVisitDownloadsShowsSavesAndMarksTheTurnNextVisitUsesTheSavedCopy) {
+    RingAlert* poster = shownPoster();
+    EXPECT_EQ(isWebPosterLoaded, 1);
+    EXPECT_EQ(webPosterURL, posterUrl) << "the last entry of the turn's array wins";
+    EXPECT_EQ(webPosterGameLink, "https://example.com/store/poster1");
+    EXPECT_EQ(savedFile("bannerFile.json"), fixture("bannerFile.json"));
+    auto tagged = h.events("http", "url", server.url(kBannerPath));
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(tagged[0].str("tag"), "GET test1");
+    EXPECT_EQ(h.events("http", "url", posterUrl)[0].str("tag"), "") << "image requests carry no tag";
+
+    // The re-render follows the 0.8 s entrance.
+    ASSERT_TRUE(waitFor([&] { return savedFile("webPoster1.png") != "<missing>"; }));
+    int w = 0, hgt = 0;
+    ASSERT_TRUE(engine::ImageCodec::readImageSize(h.dataDir() + "/webPoster1.png", w, hgt));
+    EXPECT_EQ(w, 920);
+    EXPECT_EQ(hgt, 690);
+
+    // A tap on the poster opens its link; the pop-up stays.
+    AlertIndexEx = 31;
+    h.tap(test::Harness::worldCenter(poster->posterNode()) + Vec2(0, -60));
+    EXPECT_EQ(AlertIndexEx, 0);
+    EXPECT_EQ(hostLinks(), std::vector<std::string>{"[\"https://example.com/store/poster1\"]"});
+
+    closePoster(poster);
+    EXPECT_TRUE(settings().getBool("isWebPosterLoadedInCache1"));
+    EXPECT_EQ(settings().getInt("lastPosterWas"), 1);
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2);
+    EXPECT_EQ(isWebPosterLoaded, 2);
+    EXPECT_EQ(AlertIndex, 0);
+    EXPECT_EQ(screen->signals, 1);
+
+    settings().setInt("getPosterTurnIndex", 1);
+    isWebPosterLoaded = 3;
+    h.clearEvents();
+    poster = shownPoster();
+    EXPECT_EQ(requestsTo(posterUrl), 0) << "same link, turn cached: the saved copy is shown";
+    EXPECT_EQ(poster->posterNode()->getTexture()->width(), 920);
+    EXPECT_EQ(isWebPosterLoaded, 1);
+    settle(1.0);
+    EXPECT_TRUE(h.events("file", "name", "webPoster1.png").empty()) << "no re-render of a saved copy";
+}
+
+TEST_F(WebPosterTest, AChangedLinkClearsTheTurnsFlagBeforeItsDownloadSoAFailureShowsNothingOld) {
+    closePoster(shownPoster());
+    ASSERT_TRUE(settings().getBool("isWebPosterLoadedInCache1"));
+
+    std::string doc = fixture("bannerFile.json");
+    doc.replace(doc.find("store/poster1"), 13, "store/changed");
+    serveDocument(kBannerPath, doc);
+    server.route("/img/poster1.png", 404, "gone");
+    settings().setInt("getPosterTurnIndex", 1);
+    isWebPosterLoaded = 3;
+    RingAlert* poster = openPoster();
+    ASSERT_TRUE(waitFor([&] { return h.events("http_done", "url", posterUrl).size() > 0; }));
+    settle();
+    EXPECT_FALSE(settings().getBool("isWebPosterLoadedInCache1"));
+    EXPECT_EQ(settings().getString("webPosterGameLink1"), "https://example.com/store/changed");
+    EXPECT_FALSE(poster->posterNode()->isVisible());
+    EXPECT_EQ(isWebPosterLoaded, 3) << "1 only once a picture is shown";
+
+    // The next visit of that turn downloads again instead of showing the old picture.
+    poster->removeFromParent();
+    h.clearEvents();
+    settings().setInt("getPosterTurnIndex", 1);
+    openPoster();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(posterUrl) == 1; }));
+}
+
+TEST_F(WebPosterTest, TheTurnIsReadOnceAndAStoredTurnOutOfRangeReadsAsOne) {
+    settings().setInt("getPosterTurnIndex", 9);
+    RingAlert* poster = shownPoster();
+    EXPECT_EQ(poster->turn(), 1);
+    // A later change of the stored turn moves neither the saved file nor the close.
+    settings().setInt("getPosterTurnIndex", 4);
+    ASSERT_TRUE(waitFor([&] { return savedFile("webPoster1.png") != "<missing>"; }));
+    closePoster(poster);
+    EXPECT_EQ(savedFile("webPoster4.png"), "<missing>");
+    EXPECT_EQ(settings().getInt("lastPosterWas"), 1);
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2);
+}
+
+TEST_F(WebPosterTest, TurnFiveWrapsToOneAndAStoreSchemeLinkIsHandedOver) {
+    settings().setInt("getPosterTurnIndex", 5);
+    serveImage("/img/poster5.png", 920, 690, /*jpeg=*/true);
+    RingAlert* poster = shownPoster();
+    EXPECT_EQ(poster->posterNode()->getTexture()->width(), 920) << "JPEG posters decode too";
+    closePoster(poster);
+    EXPECT_EQ(settings().getInt("lastPosterWas"), 5);
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 1);
+
+    settings().setInt("getPosterTurnIndex", 2);
+    serveImage("/img/poster2.png", 920, 690);
+    poster = shownPoster();
+    h.tap(test::Harness::worldCenter(poster->posterNode()));
+    EXPECT_EQ(hostLinks(), std::vector<std::string>{"[\"market://details?id=poster2\"]"});
+}
+
+TEST_F(WebPosterTest, ACloseButtonPressedTwiceClosesOnce) {
+    RingAlert* poster = shownPoster();
+    poster->onwebClose(nullptr);
+    poster->onwebClose(nullptr);
+    EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
+    settle(0.2);
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2);
+    EXPECT_EQ(screen->signals, 1);
+    EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
+}
+
+TEST_F(WebPosterTest, OfflineTheFetchVariantAddsNothingAndSendsNothing) {
+    host->setConnected(false);
+    RingAlert* poster = openPoster();
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->getChildrenCount(), 0u);
+    settle(0.1);
+    EXPECT_TRUE(h.events("http").empty());
+}
+
+TEST_F(WebPosterTest, TheSavedVariantShowsTheLastClosedPosterOrClosesAtOnce) {
+    EXPECT_EQ(screen->open<RingAlert>(&AlertIndex, RingAlert::kSavedPoster, 102, 102), nullptr);
+    h.frames(1);
+    EXPECT_EQ(screen->signals, 1);
+    EXPECT_EQ(AlertIndex, 0);
+
+    RingAlert* first = shownPoster();
+    ASSERT_TRUE(waitFor([&] { return savedFile("webPoster1.png") != "<missing>"; }));
+    closePoster(first);
+    isWebPosterLoaded = 3;
+    h.clearEvents();
+    RingAlert* saved = screen->open<RingAlert>(&AlertIndex, RingAlert::kSavedPoster, 102, 102);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->posterNode()->isVisible());
+    EXPECT_TRUE(h.events("http").empty());
+    saved->onwebClose(nullptr);
+    EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
+    EXPECT_EQ(isWebPosterLoaded, 3) << "a 202 close leaves it unchanged";
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2) << "and does not advance the turn";
+}
