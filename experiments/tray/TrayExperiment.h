@@ -141,6 +141,8 @@ protected:
     // ---- Helpers for levels ----
     // Chain steps that bind the step and tool when the chain is built.
     engine::ActionPtr task(int n);
+    // The same for a chain started from a task, which passes on the step it was given.
+    engine::ActionPtr task(int n, StepRef at);
     engine::ActionPtr sound(int n);
     engine::ActionPtr touch(bool on);
     engine::ActionPtr sparkOn(engine::Node* node);

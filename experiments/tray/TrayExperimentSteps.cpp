@@ -112,8 +112,9 @@ Vec2 TrayExperiment::toolTapSpot() {
 
 Vec2 TrayExperiment::handIndicationSpot() { return fitted(727, 456); }
 
-ActionPtr TrayExperiment::task(int n) {
-    const StepRef at = current();
+ActionPtr TrayExperiment::task(int n) { return task(n, current()); }
+
+ActionPtr TrayExperiment::task(int n, StepRef at) {
     return act::call([this, n, at] { DelayTask(n, at); });
 }
 
