@@ -32,8 +32,9 @@ bool TrayExperiment::init() {
 
     indexScene = 1;
     if (isAdActive) AdmobHelper::showAd();
-    AdManage = false;
+    // Level 9 clears AdManage and adds the strip only while ads are on.
     if (!data_.stripOnlyWithAds || isAdActive) {
+        AdManage = false;
         if (auto strip = MyAds::create()) addChild(strip, MyAds::kZOrder, MyAds::kTag);
     }
 

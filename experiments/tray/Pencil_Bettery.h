@@ -1,0 +1,35 @@
+#pragma once
+// Level 7: a circuit closed through pencil lines. Two pencil pieces, a battery, three wires, a
+// switch and an LED go on the table; three taps on the switch light the LED, put it out and
+// light it again.
+#include <functional>
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "experiments/tray/TrayExperiment.h"
+
+class Pencil_Bettery : public TrayExperiment {
+  public:
+    static std::shared_ptr<engine::Scene> createScene();
+    static std::shared_ptr<Pencil_Bettery> create();
+
+    Pencil_Bettery();
+
+    std::shared_ptr<engine::Sprite> drip, roomLayer1, roomLayer2, roomLight;
+    int switchTaps = 0;
+
+  protected:
+    void addRoomArt() override;
+    void onTapAfterPick() override;
+    void onPlaced(StepRef placed) override;
+    void onLevelDone(StepRef at) override;
+    void levelTask(int n, StepRef at) override;
+    void levelSound(int) override {}
+
+  private:
+    void tapSwitch();
+    // A step of the chain of switch tap `tap`; it does nothing once a later tap has been taken
+    // (possible only when a closing board turned input on during the chain).
+    engine::ActionPtr forTap(int tap, std::function<void()> step);
+};
