@@ -47,10 +47,7 @@ std::shared_ptr<Blow_Ballon> Blow_Ballon::create() { return engine::create<Blow_
 Blow_Ballon::Blow_Ballon() : TrayExperiment(levelTable()) {}
 
 void Blow_Ballon::addRoomArt() {
-    addBackground("bg2.png");
-    roomLoop = addRoomLoop("bg2_%d.png", 1, 4, 0.4f);
-    wireLoop1 = addRoomLoop("bg2_wire1_%d.png", 1, 7, 0.3f);
-    wireLoop2 = addRoomLoop("bg2_wire2_%d.png", 1, 6, 0.3f);
+    addWireRoom();
 }
 
 void Blow_Ballon::addLevelPictures() {

@@ -15,7 +15,6 @@ public:
 
     Blow_Ballon();
 
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::shared_ptr<engine::Sprite> funnelBack, funnelFront, funnelSoda;
     std::shared_ptr<engine::Sprite> vinegarLevel, vinegarSurface;
     std::shared_ptr<engine::Sprite> balloon;

@@ -53,10 +53,7 @@ std::shared_ptr<CD_Hovercraft> CD_Hovercraft::create() {
 CD_Hovercraft::CD_Hovercraft() : TrayExperiment(levelTable()) {}
 
 void CD_Hovercraft::addRoomArt() {
-    addBackground("bg2.png");
-    roomLoop = addRoomLoop("bg2_%d.png", 1, 4, 0.4f);
-    wireLoop1 = addRoomLoop("bg2_wire1_%d.png", 1, 7, 0.3f);
-    wireLoop2 = addRoomLoop("bg2_wire2_%d.png", 1, 6, 0.3f);
+    addWireRoom();
 }
 
 void CD_Hovercraft::addLevelPictures() {

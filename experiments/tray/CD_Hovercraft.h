@@ -17,7 +17,6 @@ class CD_Hovercraft : public TrayExperiment {
 
     CD_Hovercraft();
 
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::shared_ptr<engine::Sprite> craft;
     std::shared_ptr<engine::Sprite> craftRibbon;               // child of craft
     std::array<std::shared_ptr<engine::Sprite>, 6> glueFrames; // index 1-5

@@ -44,28 +44,7 @@ std::shared_ptr<Glass_Candle> Glass_Candle::create() { return engine::create<Gla
 Glass_Candle::Glass_Candle() : TrayExperiment(levelTable()) {}
 
 void Glass_Candle::addRoomArt() {
-    addBackground("bg1.png");
-
-    drip = Sprite::create("bg1_drop.png");
-    drip->setPosition(stretched(145, 575));
-    drip->setScale(scaleX, scaleY);
-    addChild(drip, 0);
-    drip->runAction(act::repeatForever(act::sequence(act::show(), act::moveTo(1, stretched(145, 570)), act::hide(),
-                                                     act::place(stretched(145, 575)), act::delay(2))));
-
-    auto fullScreen = [this](const char* file) {
-        auto picture = Sprite::create(file);
-        picture->setPosition(stretched(512, 384));
-        picture->setScale(scaleX, scaleY);
-        addChild(picture, 0);
-        return picture;
-    };
-    roomLayer1 = fullScreen("bg1_1.png");
-    roomLayer2 = fullScreen("bg1_2.png");
-    roomLight = fullScreen("bg1_light.png");
-    roomLight->setVisible(false);
-    roomLight->runAction(
-        act::repeatForever(act::sequence(act::delay(2), act::show(), act::delay(2), act::hide())));
+    addDripRoom();
 }
 
 void Glass_Candle::addLevelPictures() {

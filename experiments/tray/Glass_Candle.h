@@ -16,7 +16,6 @@ public:
 
     Glass_Candle();
 
-    std::shared_ptr<engine::Sprite> drip, roomLayer1, roomLayer2, roomLight;
     std::shared_ptr<engine::Sprite> plateWater;
     std::shared_ptr<engine::Sprite> backGlass, frontGlass;
     std::shared_ptr<engine::Sprite> waterBehind, waterInFront;

@@ -16,7 +16,6 @@ public:
 
     Ice_Magic();
 
-    std::shared_ptr<engine::Sprite> drip, roomLayer1, roomLayer2, roomLight;
     std::shared_ptr<engine::Sprite> iceCube, saltCrust, liftedCube;
     std::shared_ptr<engine::ParticleSystem> saltStream;
     bool cubeHeld = false;      // the cube or the thread is handled instead of a tool

@@ -63,10 +63,7 @@ std::shared_ptr<Lemon_Bettery> Lemon_Bettery::create() {
 Lemon_Bettery::Lemon_Bettery() : TrayExperiment(levelTable()) {}
 
 void Lemon_Bettery::addRoomArt() {
-    addBackground("bg2.png");
-    addRoomLoop("bg2_%d.png", 1, 4, 0.4f);
-    addRoomLoop("bg2_wire1_%d.png", 1, 7, 0.3f);
-    addRoomLoop("bg2_wire2_%d.png", 1, 6, 0.3f);
+    addWireRoom();
 }
 
 void Lemon_Bettery::addPicturesBeforeBar() {

@@ -59,30 +59,7 @@ std::shared_ptr<Megnet_Lamp> Megnet_Lamp::create() {
 Megnet_Lamp::Megnet_Lamp() : TrayExperiment(levelTable()) {}
 
 void Megnet_Lamp::addRoomArt() {
-    addBackground("bg1.png");
-
-    roomDrip = Sprite::create("bg1_drop.png");
-    roomDrip->setPosition(stretched(145, 575));
-    roomDrip->setScale(scaleX, scaleY);
-    addChild(roomDrip, 0);
-    roomDrip->runAction(
-        act::repeatForever(act::sequence(act::show(), act::moveTo(1, stretched(145, 570)), act::hide(),
-                                         act::moveTo(0, stretched(145, 575)), act::delay(2))));
-
-    for (auto* layer : {&roomLayer1, &roomLayer2}) {
-        *layer = Sprite::create(layer == &roomLayer1 ? "bg1_1.png" : "bg1_2.png");
-        (*layer)->setPosition(stretched(512, 384));
-        (*layer)->setScale(scaleX, scaleY);
-        addChild(*layer, 0);
-    }
-
-    roomLight = Sprite::create("bg1_light.png");
-    roomLight->setPosition(stretched(512, 384));
-    roomLight->setScale(scaleX, scaleY);
-    roomLight->setVisible(false);
-    addChild(roomLight, 0);
-    roomLight->runAction(
-        act::repeatForever(act::sequence(act::delay(2), act::show(), act::delay(2), act::hide())));
+    addDripRoom();
 }
 
 void Megnet_Lamp::addPicturesBeforeBar() {

@@ -17,7 +17,6 @@ class Megnet_Lamp : public TrayExperiment {
 
     Megnet_Lamp();
 
-    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
     std::shared_ptr<engine::Sprite> tapHand;
     std::shared_ptr<engine::Sprite> glassBack, glassFront, glassWater, glassSalt;
     std::shared_ptr<engine::Sprite> waterStream;

@@ -65,7 +65,7 @@ std::shared_ptr<Mix_OilWater> Mix_OilWater::create() {
 Mix_OilWater::Mix_OilWater() : TrayExperiment(levelTable()) {}
 
 void Mix_OilWater::addRoomArt() {
-    addBackground("bg1.png");
+    addDripRoom();
 
     blackScreen = Sprite::create("black_screen.png");
     blackScreen->setPosition(stretched(512, 384));
@@ -78,29 +78,6 @@ void Mix_OilWater::addRoomArt() {
     explanationCard->setPosition(stretched(512, 1500));
     explanationCard->setScale(scaleX, scaleY);
     addChild(explanationCard, 21);
-
-    roomDrip = Sprite::create("bg1_drop.png");
-    roomDrip->setPosition(stretched(145, 575));
-    roomDrip->setScale(scaleX, scaleY);
-    addChild(roomDrip, 0);
-    roomDrip->runAction(
-        act::repeatForever(act::sequence(act::show(), act::moveTo(1, stretched(145, 570)), act::hide(),
-                                         act::moveTo(0, stretched(145, 575)), act::delay(2))));
-
-    for (auto* layer : {&roomLayer1, &roomLayer2}) {
-        *layer = Sprite::create(layer == &roomLayer1 ? "bg1_1.png" : "bg1_2.png");
-        (*layer)->setPosition(stretched(512, 384));
-        (*layer)->setScale(scaleX, scaleY);
-        addChild(*layer, 0);
-    }
-
-    roomLight = Sprite::create("bg1_light.png");
-    roomLight->setPosition(stretched(512, 384));
-    roomLight->setScale(scaleX, scaleY);
-    roomLight->setVisible(false);
-    addChild(roomLight, 0);
-    roomLight->runAction(
-        act::repeatForever(act::sequence(act::delay(2), act::show(), act::delay(2), act::hide())));
 }
 
 void Mix_OilWater::addLevelPictures() {

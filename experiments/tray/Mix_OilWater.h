@@ -16,7 +16,6 @@ class Mix_OilWater : public TrayExperiment {
     Mix_OilWater();
 
     std::shared_ptr<engine::Sprite> blackScreen, explanationCard;
-    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
     std::shared_ptr<engine::Sprite> glassBack, glassFront;
     std::shared_ptr<engine::Sprite> waterLayer, stirredLayer, settledLayer, colourLayer, oilLayer,
         detergentLayer;

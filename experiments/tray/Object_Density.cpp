@@ -75,10 +75,7 @@ std::shared_ptr<Object_Density> Object_Density::create() {
 Object_Density::Object_Density() : TrayExperiment(levelTable()) {}
 
 void Object_Density::addRoomArt() {
-    addBackground("bg2.png");
-    roomLoop = addRoomLoop("bg2_%d.png", 1, 4, 0.4f);
-    wireLoop1 = addRoomLoop("bg2_wire1_%d.png", 1, 7, 0.3f);
-    wireLoop2 = addRoomLoop("bg2_wire2_%d.png", 1, 6, 0.3f);
+    addWireRoom();
 }
 
 std::shared_ptr<Sprite> Object_Density::addBeakerPicture(const char* file, int z) {

@@ -15,7 +15,6 @@ class Object_Density : public TrayExperiment {
 
     Object_Density();
 
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::shared_ptr<engine::Sprite> beakerBack, beakerFront;
     std::shared_ptr<engine::Sprite> sugarLayer, waterLayer, oilLayer;
     std::shared_ptr<engine::Sprite> sugarStream, waterStream, oilStream;

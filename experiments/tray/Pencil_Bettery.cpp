@@ -32,14 +32,6 @@ TrayLevelData levelTable() {
     return d;
 }
 
-std::shared_ptr<Sprite> roomPicture(TrayExperiment& scene, const std::string& file, Vec2 at) {
-    auto picture = Sprite::create(file);
-    picture->setPosition(at);
-    picture->setScale(scene.scaleX, scene.scaleY);
-    scene.addChild(picture, 0);
-    return picture;
-}
-
 } // namespace
 
 std::shared_ptr<Scene> Pencil_Bettery::createScene() {
@@ -56,18 +48,7 @@ std::shared_ptr<Pencil_Bettery> Pencil_Bettery::create() {
 Pencil_Bettery::Pencil_Bettery() : TrayExperiment(levelTable()) {}
 
 void Pencil_Bettery::addRoomArt() {
-    addBackground("bg1.png");
-    drip = roomPicture(*this, "bg1_drop.png", stretched(145, 575));
-    roomLayer1 = roomPicture(*this, "bg1_1.png", stretched(512, 384));
-    roomLayer2 = roomPicture(*this, "bg1_2.png", stretched(512, 384));
-    roomLight = roomPicture(*this, "bg1_light.png", stretched(512, 384));
-    roomLight->setVisible(false);
-
-    drip->runAction(
-        act::repeatForever(act::sequence(act::show(), act::moveTo(1, stretched(145, 570)), act::hide(),
-                                         act::place(stretched(145, 575)), act::delay(2))));
-    roomLight->runAction(
-        act::repeatForever(act::sequence(act::delay(2), act::show(), act::delay(2), act::hide())));
+    addDripRoom();
 }
 
 void Pencil_Bettery::onPlaced(StepRef placed) {

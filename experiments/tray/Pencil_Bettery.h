@@ -16,7 +16,6 @@ class Pencil_Bettery : public TrayExperiment {
 
     Pencil_Bettery();
 
-    std::shared_ptr<engine::Sprite> drip, roomLayer1, roomLayer2, roomLight;
     int switchTaps = 0;
 
   protected:

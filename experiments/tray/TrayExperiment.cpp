@@ -1,5 +1,7 @@
 #include "experiments/tray/TrayExperiment.h"
 
+#include "experiments/RoomArt.h"
+
 #include <algorithm>
 
 #include "alerts/RingAlertExtra.h"
@@ -120,14 +122,21 @@ void TrayExperiment::addBackground(const std::string& file) {
     addChild(background, 0);
 }
 
-std::shared_ptr<Sprite> TrayExperiment::addRoomLoop(const std::string& pattern, int first, int last,
-                                                     float perFrame) {
-    auto picture = Sprite::create(Animation::formatFrameName(pattern, first));
-    picture->setPosition(stretched(512, 384));
-    picture->setScale(scaleX, scaleY);
-    addChild(picture, 0);
-    picture->runAction(act::repeatForever(act::animate(Animation::createWithPattern(pattern, first, last, perFrame))));
-    return picture;
+void TrayExperiment::addDripRoom() {
+    DripRoom room = buildDripRoom(*this, scaleX, scaleY);
+    background = room.background;
+    roomDrip = room.roomDrip;
+    roomLayer1 = room.roomLayer1;
+    roomLayer2 = room.roomLayer2;
+    roomLight = room.roomLight;
+}
+
+void TrayExperiment::addWireRoom() {
+    WireRoom room = buildWireRoom(*this, scaleX, scaleY);
+    background = room.background;
+    roomLoop = room.roomLoop;
+    wireLoop1 = room.wireLoop1;
+    wireLoop2 = room.wireLoop2;
 }
 
 void TrayExperiment::playEffect(const std::string& file, bool loop) {

@@ -79,6 +79,9 @@ public:
     engine::Size visibleSize;
     float scaleX = 0, scaleY = 0, avgScale = 0, fitScale = 0, marginX = 0;
     std::shared_ptr<engine::Sprite> background;
+    // The room's pictures (each level builds one of the two rooms, or its own).
+    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
+    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::array<std::shared_ptr<engine::Sprite>, 7> hands;
     std::shared_ptr<engine::Menu> buttonBar;
     std::shared_ptr<engine::MenuItemImage> menuButton, soundButton, homeButton, moreGamesButton;
@@ -156,10 +159,11 @@ protected:
     void openExperimentBoard();
     // Tool n grows in 0.2 s to its tray size.
     void growTool(int n);
-    // The background at (512, 384) stretched; room pictures the same way, each looping
-    // pattern first..last at perFrame seconds for ever.
+    // The background at (512, 384) stretched.
     void addBackground(const std::string& file);
-    std::shared_ptr<engine::Sprite> addRoomLoop(const std::string& pattern, int first, int last, float perFrame);
+    // The shared rooms: "bg1.png" with its drip, overlays and light, or "bg2.png" with its loops.
+    void addDripRoom();
+    void addWireRoom();
     void playEffect(const std::string& file, bool loop = false);
 
 private:
