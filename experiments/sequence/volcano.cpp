@@ -55,13 +55,7 @@ const SequenceTraits& volcano::levelTraits() {
 }
 
 void volcano::addRoom() {
-    background = addFullScreen("bg2.png");
-    roomLoop = addFullScreen("bg2_1.png");
-    wireLoop1 = addFullScreen("bg2_wire1_1.png");
-    wireLoop2 = addFullScreen("bg2_wire2_1.png");
-    loopFrames(roomLoop.get(), "bg2_%d.png", 1, 4, 0.4f);
-    loopFrames(wireLoop1.get(), "bg2_wire1_%d.png", 1, 7, 0.3f);
-    loopFrames(wireLoop2.get(), "bg2_wire2_%d.png", 1, 6, 0.3f);
+    addWireRoom();
 }
 
 void volcano::addStep(int k) {

@@ -41,7 +41,6 @@ class volcano : public SequenceScene {
     // The 70-box whose lower-left corner is p.
     engine::Rect box70(engine::Vec2 p) const;
 
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::shared_ptr<engine::Sprite> boxFront;
     std::shared_ptr<engine::Sprite> finishedVolcano;
     std::shared_ptr<engine::Sprite> spareTape;
