@@ -54,6 +54,12 @@ struct Rect {
         return !(getMaxX() < o.getMinX() || o.getMaxX() < getMinX() || getMaxY() < o.getMinY() ||
                  o.getMaxY() < getMinY());
     }
+    // The box and the disc share a point (the box's nearest point lies within the radius).
+    bool intersectsCircle(Vec2 centre, float radius) const {
+        float nx = std::clamp(centre.x, getMinX(), getMaxX());
+        float ny = std::clamp(centre.y, getMinY(), getMaxY());
+        return std::hypot(centre.x - nx, centre.y - ny) <= radius;
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

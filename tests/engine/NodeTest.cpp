@@ -47,6 +47,8 @@ TEST(Node, OverlapAndContainmentEdges) {
     EXPECT_TRUE(point.intersectsRect(a));                  // a zero-area box is its point
     EXPECT_FALSE(Rect(11, 5, 0, 0).intersectsRect(a));
     EXPECT_FALSE(point.containsPoint(Vec2(5, 5)));         // and contains no point
+    EXPECT_TRUE(a.intersectsCircle(Vec2(13, 5), 3));       // touching the disc counts
+    EXPECT_FALSE(a.intersectsCircle(Vec2(13, 13), 4));     // the corner is 4.24 away
 }
 
 TEST(Node, BoxesIgnoreVisibilityAndOpacityIsNotInherited) {
