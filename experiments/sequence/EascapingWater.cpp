@@ -77,13 +77,13 @@ std::shared_ptr<Sprite> EascapingWater::addChildAtCentre(Sprite* parent, const c
 }
 
 void EascapingWater::addStep(int k) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k - 1)];
-    auto silhouette = addPicture(spec.silhouette, {0, 0}, fitScale, 0);
-    silhouette->setPosition(spec.placeCentred ? centred(spec.place.x, spec.place.y)
-                                              : stage(spec.place.x, spec.place.y));
+    const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
+    auto silhouette = addPicture(entry.silhouette, {0, 0}, fitScale, 0);
+    silhouette->setPosition(entry.placeCentred ? centred(entry.place.x, entry.place.y)
+                                              : stage(entry.place.x, entry.place.y));
     silhouette->setScale(0);
-    auto t = addPicture(spec.picture, {0, 0}, fitScale, 0);
-    t->setPosition(spec.trayCentred ? centred(spec.tray.x, spec.tray.y) : stage(spec.tray.x, spec.tray.y));
+    auto t = addPicture(entry.picture, {0, 0}, fitScale, 0);
+    t->setPosition(entry.trayCentred ? centred(entry.tray.x, entry.tray.y) : stage(entry.tray.x, entry.tray.y));
     t->setScale(0);
     shadows[static_cast<size_t>(k)] = silhouette;
     tools[static_cast<size_t>(k)] = t;

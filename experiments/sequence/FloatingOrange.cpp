@@ -59,10 +59,10 @@ void FloatingOrange::addRoom() {
 }
 
 void FloatingOrange::addStep(int k) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k - 1)];
-    auto silhouette = addPicture(spec.silhouette, spec.place, fitScale, 0);
+    const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
+    auto silhouette = addPicture(entry.silhouette, entry.place, fitScale, 0);
     silhouette->setScale(0);
-    auto t = addPicture(spec.picture, spec.tray, fitScale, 0);
+    auto t = addPicture(entry.picture, entry.tray, fitScale, 0);
     shadows[static_cast<size_t>(k)] = silhouette;
     tools[static_cast<size_t>(k)] = t;
     if (k <= 2)

@@ -90,13 +90,13 @@ std::shared_ptr<Sprite> InvisibleInk::addAtCentre(Sprite* parent, const char* fi
 }
 
 void InvisibleInk::addStep(int k) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k - 1)];
-    auto silhouette = addPicture(spec.silhouette, spec.place, 0, 0);
+    const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
+    auto silhouette = addPicture(entry.silhouette, entry.place, 0, 0);
     if (k == kLighter)
-        silhouette->setPosition(centred(spec.place.x, spec.place.y));
-    auto tool = addPicture(spec.picture, spec.tray, 0, 0);
-    silhouette->setFlippedX(spec.mirrored);
-    tool->setFlippedX(spec.mirrored);
+        silhouette->setPosition(centred(entry.place.x, entry.place.y));
+    auto tool = addPicture(entry.picture, entry.tray, 0, 0);
+    silhouette->setFlippedX(entry.mirrored);
+    tool->setFlippedX(entry.mirrored);
     shadows[static_cast<size_t>(k)] = silhouette;
     tools[static_cast<size_t>(k)] = tool;
 }

@@ -105,17 +105,17 @@ std::shared_ptr<Sprite> MilkToPalstic::addAt(Sprite* parent, const char* file, V
 }
 
 void MilkToPalstic::addStep(int k, Node* silhouetteParent) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k - 1)];
+    const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
     if (silhouetteParent) {
-        auto silhouette = Sprite::create(spec.silhouette);
-        silhouette->setPosition(spec.place);
+        auto silhouette = Sprite::create(entry.silhouette);
+        silhouette->setPosition(entry.place);
         silhouette->setScale(0);
         silhouetteParent->addChild(silhouette, 0);
         shadows[static_cast<size_t>(k)] = silhouette;
     } else {
-        shadows[static_cast<size_t>(k)] = addPicture(spec.silhouette, spec.place, 0, 0);
+        shadows[static_cast<size_t>(k)] = addPicture(entry.silhouette, entry.place, 0, 0);
     }
-    tools[static_cast<size_t>(k)] = addPicture(spec.picture, spec.tray, 0, 0);
+    tools[static_cast<size_t>(k)] = addPicture(entry.picture, entry.tray, 0, 0);
 }
 
 void MilkToPalstic::addSprites() {

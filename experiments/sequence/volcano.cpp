@@ -59,9 +59,9 @@ void volcano::addRoom() {
 }
 
 void volcano::addStep(int k) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k - 1)];
-    shadows[static_cast<size_t>(k)] = addPicture(spec.silhouette, spec.place, 0, spec.z);
-    tools[static_cast<size_t>(k)] = addPicture(spec.picture, spec.tray, 0, spec.z);
+    const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
+    shadows[static_cast<size_t>(k)] = addPicture(entry.silhouette, entry.place, 0, entry.z);
+    tools[static_cast<size_t>(k)] = addPicture(entry.picture, entry.tray, 0, entry.z);
 }
 
 void volcano::addSprites() {
