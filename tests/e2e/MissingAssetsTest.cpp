@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AssetRequests.h"
+#include "support/AssetRequests.h"
 #include "assets/generator/Manifest.h"
 #include "engine/AssetPackPath.h"
 #include "engine/audio/AudioEngine.h"
@@ -114,7 +114,7 @@ struct Findings {
 };
 
 Findings check(const std::vector<engine::TraceEvent>& events, const assetpack::Manifest& manifest) {
-    e2e::AssetRequests asked;
+    test::AssetRequests asked;
     asked.collect(events);
     std::vector<std::string> names(asked.notLoaded.begin(), asked.notLoaded.end());
     names.insert(names.end(), asked.sounds.begin(), asked.sounds.end());

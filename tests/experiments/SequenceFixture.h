@@ -16,6 +16,7 @@
 #include "experiments/sequence/TempFile.h"
 #include "experiments/sequence/volcano.h"
 #include "shell/GameState.h"
+#include "support/AssetRequests.h"
 #include "support/ExperimentPlayer.h"
 #include "support/Harness.h"
 
@@ -36,6 +37,8 @@ class SequenceFixture : public ::testing::Test {
         engine::HostBridge::set(std::move(bridge));
     }
     void TearDown() override {
+        // Whatever the level asked for is in the placeholder pack.
+        EXPECT_EQ(test::assetsThePackLacks(h.assetEvents()), std::vector<std::string>{});
         engine::HostBridge::set(nullptr);
         resetGameState();
     }

@@ -15,6 +15,7 @@
 #include "engine/platform/RecordingHostBridge.h"
 #include "experiments/tray/Blow_Ballon.h"
 #include "shell/GameState.h"
+#include "support/AssetRequests.h"
 #include "support/ExperimentPlayer.h"
 #include "support/Harness.h"
 
@@ -33,6 +34,8 @@ protected:
         engine::HostBridge::set(std::move(bridge));
     }
     void TearDown() override {
+        // Whatever the level asked for is in the placeholder pack.
+        EXPECT_EQ(test::assetsThePackLacks(h.assetEvents()), std::vector<std::string>{});
         engine::HostBridge::set(nullptr);
         resetGameState();
     }

@@ -23,10 +23,21 @@ Harness::Harness(engine::Size visible, const std::string& assetDir) {
     engine::resetRuntime();
     engine::startRuntime({assetDir_, dataDir_, visible});
     engine::Director::instance().setView(visible);
+    sink_ = engine::Recorder::instance().addSink([this](const engine::TraceEvent& e) {
+        if (e.ev != "log" && e.ev != "effect" && e.ev != "music") return;
+        std::lock_guard<std::mutex> lock(assetMutex_);
+        assetEvents_.push_back(e);
+    });
+}
+
+std::vector<engine::TraceEvent> Harness::assetEvents() const {
+    std::lock_guard<std::mutex> lock(assetMutex_);
+    return assetEvents_;
 }
 
 Harness::~Harness() {
     engine::resetRuntime();
+    engine::Recorder::instance().removeSink(sink_);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

@@ -3,6 +3,7 @@
 // frame stepping, touch and key injection, node look-ups and the recorded output.
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,15 @@ public:
                                            const std::string& value) const;
     bool logged(const std::string& textPart) const;
     void clearEvents() { engine::Recorder::instance().clear(); }
+    // Every log, effect and music event since the harness started, kept through clearEvents
+    // (what a run asked of the asset folder).
+    std::vector<engine::TraceEvent> assetEvents() const;
 
 private:
     std::string root_;
+    int sink_ = 0;
+    mutable std::mutex assetMutex_;
+    std::vector<engine::TraceEvent> assetEvents_;
     std::string assetDir_;
     std::string dataDir_;
 };

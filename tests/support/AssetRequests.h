@@ -8,7 +8,7 @@
 
 #include "engine/platform/Recorder.h"
 
-namespace e2e {
+namespace test {
 
 struct AssetRequests {
     std::set<std::string> notLoaded; // pictures, particle files and fonts that failed to load
@@ -17,4 +17,8 @@ struct AssetRequests {
     void collect(const std::vector<engine::TraceEvent>& events);
 };
 
-} // namespace e2e
+// Names a run on the generated pack asked for that the pack's manifest does not list, or
+// that it lists but could not load; empty when the pack had everything.
+std::vector<std::string> assetsThePackLacks(const std::vector<engine::TraceEvent>& events);
+
+} // namespace test

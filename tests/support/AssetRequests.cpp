@@ -1,8 +1,10 @@
-#include "AssetRequests.h"
+#include "support/AssetRequests.h"
 
 #include <optional>
 
-namespace e2e {
+#include "assets/generator/Manifest.h"
+
+namespace test {
 
 namespace {
 
@@ -38,4 +40,16 @@ void AssetRequests::collect(const std::vector<engine::TraceEvent>& events) {
     }
 }
 
-} // namespace e2e
+std::vector<std::string> assetsThePackLacks(const std::vector<engine::TraceEvent>& events) {
+    static const assetpack::Manifest manifest = assetpack::Manifest::load(KB_ASSET_MANIFEST_PATH);
+    AssetRequests asked;
+    asked.collect(events);
+    std::vector<std::string> names(asked.notLoaded.begin(), asked.notLoaded.end());
+    names.insert(names.end(), asked.sounds.begin(), asked.sounds.end());
+    std::vector<std::string> lacking = manifest.missing(names);
+    for (const auto& n : asked.notLoaded)
+        if (manifest.contains(n)) lacking.push_back(n + " (listed, not loaded)");
+    return lacking;
+}
+
+} // namespace test
