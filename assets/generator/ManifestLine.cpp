@@ -126,7 +126,7 @@ std::string checkEntry(ManifestEntry& e, bool hasSize) {
             return "picture " + e.name + " needs a size WxH";
         if (e.width < 1 || e.height < 1 || e.width > 4096 || e.height > 4096)
             return "picture size out of range (1..4096) for " + e.name;
-        if (auto err = allowOnly({"style", "color"}); !err.empty())
+        if (auto err = allowOnly({"style", "color", "tool"}); !err.empty())
             return err;
         if (opts.count("style")) {
             const auto& style = opts.at("style");

@@ -88,6 +88,8 @@ TEST(GeneratedPackTest, SilhouettesHaveTheirToolsSize) {
                 continue;
             std::string tool = e.name;
             tool.erase(at, std::string(word).size());
+            // A silhouette whose tool is not named after it says which one it is.
+            tool = e.option("tool", tool);
             if (const auto* t = manifest().find(tool)) {
                 EXPECT_EQ(t->width, e.width) << e.name;
                 EXPECT_EQ(t->height, e.height) << e.name;
