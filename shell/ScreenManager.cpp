@@ -19,8 +19,8 @@
 #include "experiments/tray/Object_Density.h"
 #include "experiments/tray/Pencil_Bettery.h"
 #include "shell/GameState.h"
+#include "shell/LastScreen.h"
 #include "shell/LevelSelect.h"
-#include "shell/ScenePlaceholders.h"
 #include "shell/Splash.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "experiments/sequence/SequenceScene.h"
 
-#include "experiments/RoomArt.h"
-
 #include <cmath>
 #include <cstdio>
 
@@ -447,21 +445,4 @@ void SequenceScene::settleTool(int k) {
     if (auto* s = shadow(k))
         s->setScale(0);
     isDragging = false;
-}
-
-void SequenceScene::addDripRoom() {
-    DripRoom room = buildDripRoom(*this, scaleX, scaleY);
-    background = room.background;
-    roomDrip = room.roomDrip;
-    roomLayer1 = room.roomLayer1;
-    roomLayer2 = room.roomLayer2;
-    roomLight = room.roomLight;
-}
-
-void SequenceScene::addWireRoom() {
-    WireRoom room = buildWireRoom(*this, scaleX, scaleY);
-    background = room.background;
-    roomLoop = room.roomLoop;
-    wireLoop1 = room.wireLoop1;
-    wireLoop2 = room.wireLoop2;
 }

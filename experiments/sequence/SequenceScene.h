@@ -22,9 +22,10 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "experiments/RoomArt.h"
 #include "experiments/sequence/SequenceTraits.h"
 
-class SequenceScene : public engine::Layer {
+class SequenceScene : public engine::Layer, public ExperimentRoom {
   public:
     static constexpr int waitingOpacity = 150;
     static constexpr int readyOpacity = 255;
@@ -122,8 +123,8 @@ class SequenceScene : public engine::Layer {
     // Full-screen art at (512, 384) stretched by (scaleX, scaleY).
     std::shared_ptr<engine::Sprite> addFullScreen(const std::string& file, int z = 0);
     // The shared rooms: "bg1.png" with its drip, overlays and light, or "bg2.png" with its loops.
-    void addDripRoom();
-    void addWireRoom();
+    void addDripRoom() { buildDripRoom(*this, scaleX, scaleY); }
+    void addWireRoom() { buildWireRoom(*this, scaleX, scaleY); }
     // Runs frames pattern first..last on the picture for ever.
     static void loopFrames(engine::Sprite* picture, const std::string& pattern, int first, int last,
                            float perFrame);
@@ -157,10 +158,6 @@ class SequenceScene : public engine::Layer {
     bool introNarrated = false;
     bool popupOpen = false;
     unsigned loopEffectId = 0;
-    std::shared_ptr<engine::Sprite> background;
-    // The room's pictures (a level builds one of the two shared rooms, or its own).
-    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::array<std::shared_ptr<engine::Sprite>, handCount> hands;
     std::shared_ptr<engine::Sprite> tapHand;
 

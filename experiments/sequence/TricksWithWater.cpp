@@ -1,7 +1,6 @@
 #include "experiments/sequence/TricksWithWater.h"
 
 #include "engine/actions/Actions.h"
-#include "experiments/RoomArt.h"
 
 using namespace engine;
 
@@ -76,12 +75,7 @@ const SequenceTraits& TricksWithWater::levelTraits() {
 }
 
 void TricksWithWater::addRoom() {
-    DripRoom room = buildDripRoom(*this, scaleX, scaleY);
-    background = room.background;
-    roomDrip = room.roomDrip;
-    roomLayer1 = room.roomLayer1;
-    roomLayer2 = room.roomLayer2;
-    roomLight = room.roomLight;
+    addDripRoom();
 }
 
 Sprite* TricksWithWater::boardTool(int i) const {

@@ -88,7 +88,6 @@ class TricksWithWater : public SequenceScene {
     std::array<std::shared_ptr<engine::Sprite>, kBoardTools> boardTools, boardDrags, boardShadows;
     std::shared_ptr<engine::Layer> capBoard;
     std::shared_ptr<engine::Sprite> capBoardPicture, blackScreen, finishedCap, glueDab1, glueDab2;
-    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
     std::shared_ptr<engine::Sprite> beaker1Front, beaker2Front, bottleFront, bottleCap;
     std::shared_ptr<engine::Sprite> beaker1Water, beaker1WaterFront, beaker2Water, beaker2WaterFront,
         bottleWater, waterStream;

@@ -1,7 +1,5 @@
 #include "experiments/tray/TrayExperiment.h"
 
-#include "experiments/RoomArt.h"
-
 #include <algorithm>
 
 #include "alerts/RingAlertExtra.h"
@@ -122,22 +120,6 @@ void TrayExperiment::addBackground(const std::string& file) {
     addChild(background, 0);
 }
 
-void TrayExperiment::addDripRoom() {
-    DripRoom room = buildDripRoom(*this, scaleX, scaleY);
-    background = room.background;
-    roomDrip = room.roomDrip;
-    roomLayer1 = room.roomLayer1;
-    roomLayer2 = room.roomLayer2;
-    roomLight = room.roomLight;
-}
-
-void TrayExperiment::addWireRoom() {
-    WireRoom room = buildWireRoom(*this, scaleX, scaleY);
-    background = room.background;
-    roomLoop = room.roomLoop;
-    wireLoop1 = room.wireLoop1;
-    wireLoop2 = room.wireLoop2;
-}
 
 void TrayExperiment::playEffect(const std::string& file, bool loop) {
     AudioEngine::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);

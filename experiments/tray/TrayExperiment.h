@@ -14,9 +14,10 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "experiments/RoomArt.h"
 #include "experiments/tray/TrayLevelData.h"
 
-class TrayExperiment : public engine::Layer {
+class TrayExperiment : public engine::Layer, public ExperimentRoom {
 public:
     static constexpr int kMaxTools = 25;  // index 0 unused
     static constexpr int waitingOpacity = 150;
@@ -78,10 +79,6 @@ public:
     // --- members of the frame ---
     engine::Size visibleSize;
     float scaleX = 0, scaleY = 0, avgScale = 0, fitScale = 0, marginX = 0;
-    std::shared_ptr<engine::Sprite> background;
-    // The room's pictures (each level builds one of the two rooms, or its own).
-    std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
-    std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
     std::array<std::shared_ptr<engine::Sprite>, 7> hands;
     std::shared_ptr<engine::Menu> buttonBar;
     std::shared_ptr<engine::MenuItemImage> menuButton, soundButton, homeButton, moreGamesButton;
@@ -162,8 +159,8 @@ protected:
     // The background at (512, 384) stretched.
     void addBackground(const std::string& file);
     // The shared rooms: "bg1.png" with its drip, overlays and light, or "bg2.png" with its loops.
-    void addDripRoom();
-    void addWireRoom();
+    void addDripRoom() { buildDripRoom(*this, scaleX, scaleY); }
+    void addWireRoom() { buildWireRoom(*this, scaleX, scaleY); }
     void playEffect(const std::string& file, bool loop = false);
 
 private:
