@@ -28,20 +28,29 @@ void ActionManager::removeAllFrom(Node* target) {
 
 void ActionManager::update(double dt) {
     updating_ = true;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.dead) continue;
-        std::shared_ptr<Node> node = e.node.lock();
-        if (!node) {
-            e.dead = true;
-            continue;
+    // Actions started during the step are stepped in it too (their leading instants run
+    // now), pass after pass; a chain that keeps starting actions goes on next frame.
+    constexpr int kMaxPasses = 32;
+    size_t begin = 0;
+    size_t end = entries_.size();
+    for (int pass = 0; pass < kMaxPasses && begin < end; ++pass) {
+        for (size_t i = begin; i < end; ++i) {
+            Entry& e = entries_[i];
+            if (e.dead) continue;
+            std::shared_ptr<Node> node = e.node.lock();
+            if (!node) {
+                e.dead = true;
+                continue;
+            }
+            if (!node->isRunning()) continue;
+            double step = e.fresh ? 0.0 : dt;
+            e.fresh = false;
+            ActionRun run{node.get(), &e.dead};
+            double left = e.action->step(step, run);
+            if (left >= 0) finish(e);
         }
-        if (!node->isRunning()) continue;
-        double step = e.fresh ? 0.0 : dt;
-        e.fresh = false;
-        ActionRun run{node.get(), &e.dead};
-        double left = e.action->step(step, run);
-        if (left >= 0) finish(e);
+        begin = end;
+        end = entries_.size();
     }
     updating_ = false;
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });

@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
 
@@ -70,7 +71,7 @@ Director& Director::instance() {
 }
 
 Director::Director() {
-    Recorder::instance().setClock([this] { return time_; });
+    Recorder::instance().setClock([this] { return getGameTime(); });
 }
 
 void Director::setView(Size visibleSize) {
@@ -113,6 +114,10 @@ void Director::replaceScene(const std::shared_ptr<Scene>& scene, float fadeSecon
 }
 
 void Director::applySwitch(const std::shared_ptr<Scene>& scene, float fadeSeconds) {
+    if (scene == running_) {
+        log("switch to the running scene ignored");
+        return;
+    }
     Recorder::instance().record("scene", {{"name", scene->sceneName()}});
     cancelGesture();
     std::shared_ptr<Scene> old = running_;
@@ -155,7 +160,7 @@ void Director::stepFrame() {
     MainQueue::instance().drain();
     if (animating_) {
         ++frame_;
-        time_ += kFrameSeconds;
+        time_.store(time_.load(std::memory_order_relaxed) + kFrameSeconds, std::memory_order_relaxed);
         scheduler_.setFrame(frame_);
         deliverInput();
         if (!paused_) {
@@ -229,8 +234,12 @@ void Director::deliverTouch(const InputEvent& e) {
                 if (l->isEnabled()) listeners.push_back(l);
         gesture_.listeners = listeners;
         Touches touches{gesture_.touch};
-        for (auto& l : listeners)
+        Scene* scene = running_.get();
+        for (auto& l : listeners) {
+            // A receiver that switched scenes ends the delivery: the old scene hears no more.
+            if (outgoing_ || running_.get() != scene) break;
             if (l->isEnabled() && l->onBegan) l->onBegan(touches);
+        }
         return;
     }
     if (!gesture_.active) return;
@@ -252,7 +261,9 @@ void Director::deliverTouch(const InputEvent& e) {
     auto listeners = gesture_.listeners;
     if (ended) gesture_ = Gesture{};
     Touches touches{touch};
+    Scene* scene = running_.get();
     for (auto& l : listeners) {
+        if (outgoing_ || running_.get() != scene) break;
         // A listener switched off during the gesture hears nothing more of it.
         if (!l->isEnabled()) {
             std::erase(gesture_.listeners, l);
@@ -275,8 +286,11 @@ void Director::deliverKey(KeyCode key) {
     for (Node* n : order)
         for (const auto& l : n->keyListeners())
             if (l->isEnabled()) listeners.push_back(l);
-    for (auto& l : listeners)
+    Scene* scene = running_.get();
+    for (auto& l : listeners) {
+        if (outgoing_ || running_.get() != scene) break;
         if (l->isEnabled() && l->onReleased) l->onReleased(key);
+    }
 }
 
 int Director::addFrameHook(std::function<void(double)> hook) {
@@ -304,8 +318,16 @@ void Director::draw(Renderer& renderer) {
             veil = (1 - p) * 2;
         }
     }
+    drawTree(shown, renderer);
+    if (veil > 0) {
+        Color4 black{0, 0, 0, static_cast<unsigned char>(std::clamp(veil, 0.0, 1.0) * 255)};
+        renderer.drawQuad(visibleSize_, Affine::identity(), black);
+    }
+}
+
+void Director::drawTree(Node* root, Renderer& renderer) {
     bool clipping = false;
-    for (auto& item : drawList(shown, true)) {
+    for (auto& item : drawList(root, true)) {
         if (item.clipped) {
             renderer.setClipRect(&item.clip);
             clipping = true;
@@ -316,10 +338,6 @@ void Director::draw(Renderer& renderer) {
         item.node->draw(renderer, item.world);
     }
     if (clipping) renderer.setClipRect(nullptr);
-    if (veil > 0) {
-        Color4 black{0, 0, 0, static_cast<unsigned char>(std::clamp(veil, 0.0, 1.0) * 255)};
-        renderer.drawQuad(visibleSize_, Affine::identity(), black);
-    }
 }
 
 void Director::reset() {
@@ -338,7 +356,7 @@ void Director::reset() {
     animating_ = true;
     ended_ = false;
     endHandler_ = nullptr;
-    time_ = 0;
+    time_.store(0);
     frame_ = 0;
     scheduler_.setFrame(0);
     visibleSize_ = Size(1024, 768);

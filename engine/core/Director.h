@@ -1,6 +1,7 @@
 #pragma once
 // The director owns the running scene, game time and the frame:
 //   main-thread queue, input, scheduler, actions, scene switch, (draw).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,7 +54,11 @@ public:
     void pause() { paused_ = true; }
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
-    void stopAnimation() { animating_ = false; }
+    // A touch held when the loop stops is cancelled: its release would never arrive.
+    void stopAnimation() {
+        animating_ = false;
+        cancelGesture();
+    }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     void end();
@@ -63,7 +68,8 @@ public:
     // One frame of kFrameSeconds. While the loop is stopped only the main-thread queue runs.
     void stepFrame();
     void stepSeconds(double seconds);
-    double getGameTime() const { return time_; }
+    // Safe from any thread (host calls stamp their trace events with it).
+    double getGameTime() const { return time_.load(std::memory_order_relaxed); }
     long long getFrameCount() const { return frame_; }
 
     // --- input (queued, delivered in the next frame) ---
@@ -89,6 +95,9 @@ public:
     // Visits the tree in draw order (global z, then local z, then arrival).
     static void visitInDrawOrder(Node* root, bool visibleOnly,
                                  const std::function<void(Node*, const Affine&)>& fn);
+    // Draws a subtree as the screen shows it: shown nodes in draw order, clipped where a node
+    // clips its children. The root's own transform applies.
+    static void drawTree(Node* root, Renderer& renderer);
     size_t countNodes() const;
 
     // Back to a fresh state (tests, restarts): no scenes, actions, timers or textures.
@@ -125,7 +134,7 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     std::function<void()> endHandler_;
-    double time_ = 0;
+    std::atomic<double> time_{0};
     long long frame_ = 0;
 
     ActionManager actions_;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
 // Only the formats the game uses, so the less travelled decoders never see downloaded bytes.
@@ -21,14 +20,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "image";
-
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 Image decode(const void* data, size_t size, const char* name) {
     if (!data || size == 0 || size > size_t(INT_MAX)) {
@@ -67,26 +58,12 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-bool writeAtomically(const std::string& path, const std::vector<unsigned char>& bytes) {
+bool writeEncoded(const std::string& path, const std::vector<unsigned char>& bytes) {
     if (bytes.empty()) {
         logPrint(LogPriority::Warn, kTag, "cannot encode %s: no valid image", path.c_str());
         return false;
     }
-    const std::string temp = path + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        logPrint(LogPriority::Warn, kTag, "cannot write %s", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        logPrint(LogPriority::Warn, kTag, "cannot write %s", path.c_str());
-        return false;
-    }
-    return true;
+    return FileUtils::instance().writeAtomically(path, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -109,8 +86,8 @@ bool ImageCodec::readImageSizeFromMemory(const void* data, size_t size, int& wid
 }
 
 Image ImageCodec::decodeFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(path, bytes)) {
+    std::vector<unsigned char> bytes = FileUtils::instance().readAll(path);
+    if (bytes.empty()) {
         logPrint(LogPriority::Warn, kTag, "cannot read %s", path.c_str());
         return {};
     }
@@ -142,11 +119,11 @@ std::vector<unsigned char> ImageCodec::encodeJpeg(const Image& image, int qualit
 }
 
 bool ImageCodec::writePng(const std::string& path, const Image& image) {
-    return writeAtomically(path, encodePng(image));
+    return writeEncoded(path, encodePng(image));
 }
 
 bool ImageCodec::writeJpeg(const std::string& path, const Image& image, int quality) {
-    return writeAtomically(path, encodeJpeg(image, quality));
+    return writeEncoded(path, encodeJpeg(image, quality));
 }
 
 } // namespace engine

@@ -10,7 +10,7 @@
 // the finger; otherwise the release is handed to that button as a click. Buttons inside a
 // scroll view never claim touches themselves (see Button).
 //
-// Drawing is not clipped to the view.
+// Children are drawn only inside the view.
 #include <memory>
 
 #include "engine/core/Node.h"

@@ -220,3 +220,19 @@ TEST_F(ActionFixture, ActionsWaitUntilTheNodeIsInTheRunningScene) {
     h.seconds(0.1);
     EXPECT_TRUE(called);
 }
+
+TEST_F(ActionFixture, AChainThatKeepsStartingCallsIsSpreadOverFrames) {
+    int calls = 0;
+    std::function<void()> again = [&] {
+        ++calls;
+        node->runAction(act::call(again));
+    };
+    node->runAction(act::call(again));
+    h.frames(1);
+    EXPECT_GT(calls, 1);   // calls started in the step still run in it...
+    EXPECT_LE(calls, 32);  // ...but a chain without end cannot hold the frame
+    int first = calls;
+    h.frames(1);
+    EXPECT_GT(calls, first);
+    node->stopAllActions();
+}

@@ -172,3 +172,62 @@ TEST(Input, KeysReachEnabledKeyListenersOfTheRunningScene) {
     h.back();
     EXPECT_EQ(backs, 1);
 }
+
+TEST(Director, ASwitchToTheRunningSceneIsIgnoredAndAKeyThatSwitchesReachesNoOneBehind) {
+    test::Harness h;
+    auto title = create<TitleLayer>();
+    auto front = create<Layer>();
+    title->addChild(front, 1);
+    int keys = 0;
+    front->addKeyListener()->onReleased = [&](KeyCode) { h.director().replaceScene(sceneWith(create<LevelLayer>())); };
+    title->addKeyListener()->onReleased = [&](KeyCode) { ++keys; };
+    auto scene = sceneWith(title);
+    h.run(scene);
+    h.frames(1);
+
+    int ticks = 0;
+    title->scheduleUpdate([&](float) { ++ticks; });
+    h.director().replaceScene(scene, 0.25f);
+    h.frames(5);
+    EXPECT_GT(ticks, 3);  // still running, not torn down
+    EXPECT_EQ(h.scene(), scene.get());
+
+    h.back();
+    EXPECT_EQ(keys, 0);
+    EXPECT_EQ(h.scene()->sceneName(), "LevelLayer");
+}
+
+TEST(Director, TheOutgoingSceneHearsNoMoreOfTheTouchThatSwitched) {
+    test::Harness h;
+    auto title = create<TitleLayer>();
+    auto front = create<Layer>();
+    title->addChild(front, 1);
+    int backHeard = 0;
+    front->addTouchListener()->onEnded = [&](const Touches&) {
+        h.director().replaceScene(sceneWith(create<LevelLayer>()), 0.5f);
+    };
+    title->addTouchListener()->onEnded = [&](const Touches&) { ++backHeard; };
+    h.run(sceneWith(title));
+    h.frames(1);
+    h.tap(Vec2(5, 5));
+    EXPECT_EQ(backHeard, 0);
+}
+
+TEST(Input, AButtonHeldWhenTheLoopStopsIsReleased) {
+    test::Harness h;
+    h.addImage("btn.png", 100, 100);
+    auto layer = create<TitleLayer>();
+    int clicks = 0;
+    auto item = MenuItemImage::create("btn.png", "btn.png", [&](Node*) { ++clicks; });
+    item->setPosition(200, 200);
+    layer->addChild(Menu::create(item));
+    h.run(sceneWith(layer));
+    h.down(Vec2(200, 200));
+    EXPECT_TRUE(item->isPressed());
+    h.director().stopAnimation();
+    EXPECT_FALSE(item->isPressed());
+    h.up(Vec2(200, 200));
+    h.director().startAnimation();
+    h.up(Vec2(200, 200));
+    EXPECT_EQ(clicks, 0);
+}

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ShellFixture.h"
+#include "engine/core/Director.h"
 #include "shell/AdmobHelper.h"
 #include "shell/NativeMethods.h"
 
@@ -23,7 +24,7 @@ TEST_F(NativeThreadsTest, HostThreadCallsEveryNativeMethodWhileFramesRun) {
 
     int framesWithBothFlags = 0;
     do {
-        engine::MainQueue::instance().drain(); // the first step of every frame
+        engine::Director::instance().stepFrame(); // the queue runs first in every frame
         // The main thread reads the flags and calls the host while the host thread writes.
         if (isAvail.load() && IsBannerShow.load())
             ++framesWithBothFlags;

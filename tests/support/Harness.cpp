@@ -84,9 +84,11 @@ void Harness::frames(int n) {
 void Harness::seconds(double s) { engine::Director::instance().stepSeconds(s); }
 
 bool Harness::until(const std::function<bool()>& pred, double maxSeconds) {
+    // Bounded by frames as well: while the loop is stopped game time stands.
+    long long framesLeft = static_cast<long long>(maxSeconds * 60) + 1;
     double end = now() + maxSeconds;
     while (!pred()) {
-        if (now() >= end) return false;
+        if (now() >= end || framesLeft-- <= 0) return false;
         frames(1);
     }
     return true;
