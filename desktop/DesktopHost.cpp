@@ -139,6 +139,9 @@ int DesktopHost::start() {
     return kExitOk;
 }
 
+// Script times and --until are in host time. T counts the host's frames from start (1/60 s
+// each); it equals game time except while the app is in the background, when game time stands.
+// (Following game time instead, "at T foreground" would never come.)
 double DesktopHost::hostTime() const { return static_cast<double>(hostFrame_) * kStep; }
 
 bool DesktopHost::shouldStop() const {
@@ -157,6 +160,8 @@ double DesktopHost::runFrame() {
     double upcoming = director.getGameTime() + (director.isAnimating() ? kStep : 0);
     stampFloor_.store(std::max(stampFloor_.load(), upcoming));
     player_.beforeFrame(t, *this);
+    // A quit before the frame's input ends the run before that frame.
+    if (quit_) return -1;
     director.stepFrame();
     player_.afterFrame(t, *this);
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
@@ -168,7 +173,7 @@ void DesktopHost::loopHeadless() {
     player_.afterFrame(0, *this);
     while (!shouldStop()) {
         double us = runFrame();
-        if (stats_) stats_->addFrame(us, director.countNodes(), director.textureCache().size());
+        if (stats_ && us >= 0) stats_->addFrame(us, director.countNodes(), director.textureCache().size());
     }
 }
 

@@ -37,10 +37,12 @@ private:
     int start();
     void loopHeadless();
     void loopWindow();
-    // One frame of 1/60 s: acting script commands, the engine's frame, observing commands.
-    // Returns its work time in microseconds.
+    // One host frame of 1/60 s: the script's commands before it, the engine's frame, the
+    // observing commands after it.
+    // Returns its work time in microseconds, or -1 when a quit came before the frame.
     double runFrame();
     bool shouldStop() const;
+    // Seconds of host frames run so far: the clock of script times.
     double hostTime() const;
     void finish();
 

@@ -1,8 +1,8 @@
 #include "desktop/ScriptParser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +12,8 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
+// Words split at whitespace; a word that starts with '#' begins a comment, so a '#' inside a
+// word (a screenshot name) is kept.
 std::vector<std::string> tokens(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -23,16 +25,30 @@ std::vector<std::string> tokens(const std::string& line) {
     return out;
 }
 
-bool number(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+// Plain decimals only ("12", "-3.5"): no exponents, hex, "inf" or "nan", which strtod would take.
+bool number(const std::string& text, double& out, bool signedOk) {
+    size_t i = 0;
+    if (signedOk && i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (!digits()) return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i != text.size()) return false;
+    // from_chars takes no '+' and does not depend on the locale.
+    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 bool point(const std::vector<std::string>& t, size_t at, engine::Vec2& out, std::string& why) {
     double x = 0, y = 0;
-    if (!number(t[at], x) || !number(t[at + 1], y)) {
+    if (!number(t[at], x, true) || !number(t[at + 1], y, true)) {
         why = "\"" + t[at] + " " + t[at + 1] + "\" is not a point X Y";
         return false;
     }
@@ -87,7 +103,7 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
     }
     ScriptCommand cmd;
     cmd.line = lineNumber;
-    if (!number(t[1], cmd.time) || cmd.time < 0) {
+    if (!number(t[1], cmd.time, false)) {
         why = "\"" + t[1] + "\" is not a time in seconds (0 or more)";
         return false;
     }
@@ -113,7 +129,7 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
         break;
     case Kind::Drag:
         if (!point(t, 3, cmd.from, why) || !point(t, 5, cmd.to, why)) return false;
-        if (args == 5 && (!number(t[7], cmd.seconds) || cmd.seconds < 0)) {
+        if (args == 5 && !number(t[7], cmd.seconds, false)) {
             why = "\"" + t[7] + "\" is not a drag length in seconds (0 or more)";
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
-// Reads host scripts: one command per line, '#' starts a comment, blank lines are skipped.
+// Reads host scripts: one command per line, blank lines are skipped, a '#' at the start of a
+// line or after whitespace starts a comment. Numbers are plain decimals.
 // The first bad line stops the parse; the error names its line number.
 #include <optional>
 #include <string>

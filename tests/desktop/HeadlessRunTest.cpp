@@ -178,6 +178,65 @@ TEST_F(HeadlessRun, UntilAndQuitEndTheRun) {
     EXPECT_TRUE(only(ended, "tree").empty());
 }
 
+// Equal times run in file order. Input is delivered in the frame at its time; an observing
+// command after it sees that frame, one before it (or before a later acting command) the one before.
+TEST_F(HeadlessRun, EqualTimesRunInFileOrder) {
+    struct Row {
+        const char* script;
+        std::vector<std::string> seen;  // native calls, effects and dumps in trace order
+    };
+    const Row rows[] = {
+        {"at 1 host AvailAd\nat 1 quit\n", {"native AvailAd"}},
+        {"at 1 quit\nat 1 host AvailAd\n", {}},
+        {"at 1 dump\nat 1 quit\nat 1 dump\n", {"tree green"}},
+        {"at 1 dump\nat 1 tap 300 120\nat 1 dump\n", {"tree green", "effect", "tree"}},
+        {"at 0 dump\nat 0 tap 300 120\nat 0 dump\n", {"tree green", "effect", "tree"}},
+        // The dump comes before the frame that delivers the key, so the tap is not shown yet.
+        {"at 1 tap 300 120\nat 1 dump\nat 1 key back\nat 1 dump\n", {"tree green", "effect", "tree"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        ASSERT_EQ(run(row.script, desktoptest::probeOptions(dir.path())), 0);
+        std::vector<std::string> seen;
+        for (const auto& line : trace()) {
+            if (line.ev() == "native") seen.push_back(std::string("native ") + line["method"].GetString());
+            if (line.ev() == "effect") seen.push_back("effect");
+            if (line.ev() == "tree") {
+                const rapidjson::Value* green = findImage(line["nodes"][0], "green.png");
+                seen.push_back(green && (*green)["visible"].GetBool() ? "tree green" : "tree");
+            }
+        }
+        EXPECT_EQ(seen, row.seen);
+    }
+
+    std::string before = dir.file("before.png"), after = dir.file("after.png");
+    ASSERT_EQ(run("at 1 screenshot " + before + "\nat 1 tap 300 120\nat 1 screenshot " + after + "\n",
+                  desktoptest::probeOptions(dir.path())),
+              0);
+    auto greenAt = [](const std::string& file) {
+        engine::Image image = engine::ImageCodec::decodeFile(file);
+        EXPECT_TRUE(image.ok()) << file;
+        if (!image.ok()) return -1;
+        return static_cast<int>(image.rgba[(static_cast<size_t>(image.height - 1 - 120) * image.width + 300) * 4 + 1]);
+    };
+    EXPECT_NEAR(greenAt(before), 100, 2);  // half-opaque green over black
+    EXPECT_EQ(greenAt(after), 0);
+}
+
+// Script times are host time; game time stands while the app is in the background.
+TEST_F(HeadlessRun, CommandsAfterTheBackgroundRunAtHostTimeAndTraceGameTime) {
+    auto options = desktoptest::probeOptions(dir.path(), true);
+    ASSERT_EQ(run("at 1 background\nat 2 foreground\nat 3 host AvailAd\n", options), 0);
+    auto lines = trace();
+    auto states = only(lines, "setting");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(std::string(states[1]["value"].GetString()), "foreground");
+    EXPECT_NEAR(states[1].t(), 1.0, 1e-9);  // game time stood from 1 to 2
+    auto natives = only(lines, "native");
+    ASSERT_EQ(natives.size(), 1u);
+    EXPECT_NEAR(natives[0].t(), 2.0, 1e-9);  // host time 3, less the second in the background
+}
+
 TEST_F(HeadlessRun, StatsLineAtExit) {
     auto options = desktoptest::probeOptions(dir.path());
     options.stats = true;

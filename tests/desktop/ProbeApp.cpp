@@ -51,7 +51,11 @@ bool ProbeLayer::init() {
     addChild(green, 2, 7);
 
     auto* touch = addTouchListener();
-    touch->onBegan = [](const engine::Touches&) { engine::AudioEngine::instance().playEffect("click.wav"); };
+    // The down shows in the frame it is delivered in: green goes.
+    touch->onBegan = [green = green.get()](const engine::Touches&) {
+        engine::AudioEngine::instance().playEffect("click.wav");
+        green->setVisible(false);
+    };
     touch->onEnded = [](const engine::Touches&) {
         engine::SettingsStore::instance().setBool("probeTapped", true);
         auto next = engine::Scene::create();
@@ -75,10 +79,17 @@ bool ProbeApplication::launch() {
     return true;
 }
 
-void ProbeApplication::enterBackground() { engine::SettingsStore::instance().setString("probeState", "background"); }
-void ProbeApplication::enterForeground() { engine::SettingsStore::instance().setString("probeState", "foreground"); }
+void ProbeApplication::enterBackground() {
+    engine::SettingsStore::instance().setString("probeState", "background");
+    if (stopsLoopInBackground_) engine::Director::instance().stopAnimation();
+}
 
-desktop::HostOptions probeOptions(const std::string& dir) {
+void ProbeApplication::enterForeground() {
+    engine::SettingsStore::instance().setString("probeState", "foreground");
+    if (stopsLoopInBackground_) engine::Director::instance().startAnimation();
+}
+
+desktop::HostOptions probeOptions(const std::string& dir, bool stopsLoopInBackground) {
     desktop::HostOptions o;
     o.headless = true;
     o.width = 320;
@@ -86,7 +97,9 @@ desktop::HostOptions probeOptions(const std::string& dir) {
     o.assetDir = dir + "/assets";
     o.dataDir = dir + "/data";
     o.traceFile = dir + "/trace.jsonl";
-    o.applicationFactory = [] { return std::make_unique<ProbeApplication>(); };
+    o.applicationFactory = [stopsLoopInBackground] {
+        return std::make_unique<ProbeApplication>(stopsLoopInBackground);
+    };
     writeProbeAssets(o.assetDir);
     return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A small application for host runs: known pictures, and input that plays an effect, writes
 // settings and switches scenes, so a trace can be checked against the script's times.
+// A touch down plays "click.wav" and hides the green picture; its up switches scenes.
 #include <memory>
 #include <string>
 
@@ -25,12 +26,17 @@ class SecondLayer : public engine::Layer {};
 
 class ProbeApplication : public engine::Application {
 public:
+    // With stopsLoopInBackground the game loop stops in the background, as a real app's does.
+    explicit ProbeApplication(bool stopsLoopInBackground = false) : stopsLoopInBackground_(stopsLoopInBackground) {}
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
+
+private:
+    bool stopsLoopInBackground_;
 };
 
 // Options for a run of the probe in dir (assets in dir/assets, data in dir/data).
-desktop::HostOptions probeOptions(const std::string& dir);
+desktop::HostOptions probeOptions(const std::string& dir, bool stopsLoopInBackground = false);
 
 }  // namespace desktoptest

@@ -39,6 +39,10 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"at 10 dump", Kind::Dump, 10, {}, {}, 0.3, ""},
         {"at 11 screenshot out/title.png", Kind::Screenshot, 11, {}, {}, 0.3, "out/title.png"},
         {"at 12\tquit", Kind::Quit, 12, {}, {}, 0.3, ""},
+        {"at 007.50 dump", Kind::Dump, 7.5, {}, {}, 0.3, ""},
+        {"at 1 tap +5 -0.25", Kind::Tap, 1, {5, -0.25f}, {}, 0.3, ""},
+        {"at 1 tap 10 20 #x", Kind::Tap, 1, {10, 20}, {}, 0.3, ""},        // '#' after whitespace: comment
+        {"at 1 screenshot a#b.png", Kind::Screenshot, 1, {}, {}, 0.3, "a#b.png"},  // inside a word: kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,6 +94,20 @@ TEST(ScriptParser, RefusesBadLines) {
         "at 1 screenshot a.png b.png",   // two files
         "at 1 quit now",                 // quit takes nothing
         "AT 1 quit",                     // keywords are lower case
+        // Only plain decimals: no hex, exponents, inf or nan, no sign on times and lengths.
+        "at 0x1 quit",
+        "at 1e3 quit",
+        "at nan quit",
+        "at +1 quit",
+        "at -0 quit",
+        "at 1. quit",
+        "at .5 quit",
+        "at 1 tap 0x10 2",
+        "at 1 tap 1e1 2",
+        "at 1 tap -inf 2",
+        "at 1 tap - 2",
+        "at 1 drag 1 2 3 4 +0.5",
+        "at 1 tap 10 20#x",              // '#' inside a word is not a comment
     };
     for (const char* text : cases) {
         std::optional<ScriptCommand> cmd;
@@ -125,13 +143,13 @@ int runMain(std::vector<std::string> args) {
 
 TEST(HostMain, BadInputEndsWithExitCodeTwo) {
     desktoptest::ScratchDir dir;
-    {
-        std::ofstream(dir.file("bad.script")) << "at 0 dump\nat 1 fly 2 3\n";
+    for (const char* script : {"at 0 dump\nat 1 fly 2 3\n", "at 0 dump\nat 0x1 quit\n"}) {
+        std::ofstream(dir.file("bad.script")) << script;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runMain({"--headless", "--script", dir.file("bad.script"), "--data", dir.path()}), 2) << script;
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("line 2"), std::string::npos) << said;
     }
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(runMain({"--headless", "--script", dir.file("bad.script"), "--data", dir.path()}), 2);
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("line 2"), std::string::npos) << said;
 
     const std::vector<std::vector<std::string>> badOptions = {
         {"--bogus"},

@@ -150,3 +150,26 @@ TEST(SdlOffscreenRenderer, DrawsASubtreeIntoAnImageOfItsOwnSize) {
 }
 
 }  // namespace
+
+// Clips its children to the left half of a 60 x 40 area.
+class LeftHalfClip : public engine::Node {
+public:
+    bool childClipRect(engine::Rect& local) const override {
+        local = engine::Rect(0, 0, 30, 40);
+        return true;
+    }
+};
+
+TEST(SdlOffscreenRenderer, ClipsAsTheScreenDoes) {
+    engine::SdlOffscreenRenderer offscreen;
+    auto root = engine::create<LeftHalfClip>();
+    auto sprite = engine::Sprite::createWithTexture(halves());
+    sprite->setPosition(40, 20);  // red over x 20..40, green over 40..60
+    root->addChild(sprite);
+    engine::Image out;
+    ASSERT_TRUE(offscreen.renderToImage(root.get(), 60, 40, out));
+    EXPECT_EQ(at(out, 25, 20), kRed);
+    const unsigned char* cut = &out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 35) * 4];
+    EXPECT_EQ(cut[3], 0);  // red right of the clip is not drawn
+    EXPECT_EQ(out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 50) * 4 + 3], 0);  // nor green
+}

@@ -14,11 +14,8 @@ bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Imag
                                                       Size(static_cast<float>(width), static_cast<float>(height)));
     }
     if (!canvas_->ok()) return false;
-    return canvas_->render(
-        [node](Renderer& r) {
-            Director::visitInDrawOrder(node, true, [&](Node* n, const Affine& world) { n->draw(r, world); });
-        },
-        out, Color4{0, 0, 0, 0});
+    // The screen's own drawing, so clipping and draw order match what is shown.
+    return canvas_->render([node](Renderer& r) { Director::drawTree(node, r); }, out, Color4{0, 0, 0, 0});
 }
 
 }  // namespace engine

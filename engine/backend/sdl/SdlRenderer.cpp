@@ -135,6 +135,27 @@ void SdlRenderer::mapCorners(Size quad, const Affine& world, float xs[4], float 
     }
 }
 
+void SdlRenderer::setClipRect(const Rect* worldRect) {
+    if (!sdl_) return;
+    if (!worldRect) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    float sx = visible_.width > 0 ? outW_ / visible_.width : 1;
+    float sy = visible_.height > 0 ? outH_ / visible_.height : 1;
+    // World boxes are y-up from the lower-left; the screen's rows run down from the top.
+    SDL_Rect clip;
+    clip.x = static_cast<int>(std::floor(worldRect->getMinX() * sx));
+    clip.y = static_cast<int>(std::floor(outH_ - worldRect->getMaxY() * sy));
+    clip.w = std::max(0, static_cast<int>(std::ceil(worldRect->getMaxX() * sx)) - clip.x);
+    clip.h = std::max(0, static_cast<int>(std::ceil(outH_ - worldRect->getMinY() * sy)) - clip.y);
+    if (clip.w == 0 || clip.h == 0) {
+        // SDL treats an empty clip rectangle as no clipping: draw nothing instead.
+        clip = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(sdl_, &clip);
+}
+
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world, int opacity,
                               bool flipX, Color4 tint) {
     if (!sdl_ || texture.empty() || quad.width == 0 || quad.height == 0) return;

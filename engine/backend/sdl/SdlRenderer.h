@@ -31,6 +31,7 @@ public:
     void drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world, int opacity,
                      bool flipX, Color4 tint = {}) override;
     void drawQuad(Size quad, const Affine& world, Color4 color) override;
+    void setClipRect(const Rect* worldRect) override;
 
     // What has been drawn so far, RGBA rows top to bottom at the output's pixel size.
     bool readPixels(Image& out);
