@@ -151,10 +151,14 @@ void RingAlert::loadDataWithRapidJson() {
         giveUp();
         return;
     }
-    if (!doc.entries.empty()) {
-        webPosterURL = doc.entries.back().image;
-        webPosterGameLink = doc.entries.back().link;
+    // An empty list names no poster: the previous visit's link must not be stored for this turn.
+    if (doc.entries.empty()) {
+        logPrint(LogPriority::Warn, "web", "bannerFile.json not used: banner%d holds no poster", turn_);
+        giveUp();
+        return;
     }
+    webPosterURL = doc.entries.back().image;
+    webPosterGameLink = doc.entries.back().link;
 
     SettingsStore& settings = SettingsStore::instance();
     std::string old = settings.getString(linkKey(turn_));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "alerts/RingAlert_MoreGame.h"
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -297,17 +298,16 @@ void LevelSelect::onMoreGame() {
 
 void LevelSelect::openMoreGamesList() {
     TouchStatus(false);
-    AlertIndex_MoreGame = 200;
+    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
     if (auto list = createMoreGamesList()) {
         addChild(list, 101, 1001);
         return;
     }
-    // No list to add: keep the screen's input rather than wait for a signal that never comes.
+    // No list to add: the screen takes its input back at once.
     AlertIndex_MoreGame = 0;
     TouchStatus(true);
 }
 
-// The more-games list pop-up is not part of this build yet.
 std::shared_ptr<Node> LevelSelect::createMoreGamesList() {
-    return nullptr;
+    return RingAlert_MoreGame::create();
 }

@@ -149,10 +149,7 @@ void EascapingWater::onMiss(int k) {
 void EascapingWater::onHit(int k) {
     switch (k) {
     case 1: {
-        PutSound1();
-        sparkAtShadow(1);
-        tool(1)->runAction(act::moveTo(0.2, shadow(1)->getPosition()));
-        settleTool(1);
+        placeOnShadow(1);
         currentStep = kFoldPhase;
         tapHand->setPosition(stage(432, static_cast<float>(foldCount) * 150 + 188));
         tapHand->setVisible(true);
@@ -164,21 +161,13 @@ void EascapingWater::onHit(int k) {
         placeBeaker(k);
         break;
     case 5:
-        PutSound1();
-        sparkAtShadow(5);
-        tool(5)->runAction(
-            act::sequence(act::moveTo(0.2, shadow(5)->getPosition()), act::call([this] { pour(); })));
-        settleTool(5);
+        placeOnShadow(5, [this] { pour(); });
         currentStep = -1;
         break;
     case 6:
     case 8:
-        PutSound1();
         TouchStatus(false);
-        sparkAtShadow(k);
-        tool(k)->runAction(act::sequence(act::moveTo(0.2, shadow(k)->getPosition()),
-                                         act::call([this, k] { dropColour(k); })));
-        settleTool(k);
+        placeOnShadow(k, [this, k] { dropColour(k); });
         break;
     case 7:
     case 9:
@@ -234,14 +223,11 @@ void EascapingWater::joinFront(int k) {
 }
 
 void EascapingWater::placeBand(int k) {
-    Sprite* band = tool(k);
-    PutSound1();
     if (k == 11)
         tray->runAction(act::bounceInOut(act::moveBy(1.5, Vec2(0, 300 * scaleY))));
-    sparkAtShadow(k);
-    band->setLocalZOrder(1);
-    band->runAction(act::moveTo(0.2, shadow(k)->getPosition()));
-    settleTool(k);
+    if (Sprite* band = tool(k))
+        band->setLocalZOrder(1);
+    placeOnShadow(k);
     if (k == 10) {
         currentStep = 11;
         tool(11)->setOpacity(readyOpacity);

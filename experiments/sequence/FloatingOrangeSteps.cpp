@@ -123,10 +123,7 @@ void FloatingOrange::endPour(Sprite* stream) {
 
 void FloatingOrange::placeOrange() {
     Sprite* orange = tool(4);
-    PutSound1();
-    sparkAtShadow(4);
-    orange->runAction(act::moveTo(0.2, shadow(4)->getPosition()));
-    settleTool(4);
+    placeOnShadow(4);
     orange->runAction(
         act::sequence(act::delay(0.5), act::jumpTo(1.5, stage(382, 455), 150, 1), act::call([this, orange] {
                           // G: the orange in the glass takes over and bobs for the life of the scene.
@@ -147,11 +144,8 @@ void FloatingOrange::placeOrange() {
 
 void FloatingOrange::placePeeledOrange() {
     Sprite* peeled = tool(5);
-    PutSound1();
     tray->runAction(act::bounceInOut(act::moveBy(1.5, Vec2(0, 300 * scaleY))));
-    sparkAtShadow(5);
-    peeled->runAction(act::moveTo(0.2, shadow(5)->getPosition()));
-    settleTool(5);
+    placeOnShadow(5);
     peeled->runAction(act::sequence(act::jumpTo(1.5, stage(687, 447), 150, 1), act::call([this, peeled] {
                                         // H: the peeled orange in the glass sinks to its centre.
                                         playSplash();

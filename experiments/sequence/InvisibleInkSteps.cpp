@@ -143,10 +143,7 @@ void InvisibleInk::onHit(int k) {
 
 // Paper sheet, lemon and candle: placed, and the next tool is prompted at once with input on.
 void InvisibleInk::placeSimple(int k) {
-    PutSound1();
-    sparkAtShadow(k);
-    tool(k)->runAction(act::moveTo(0.2, shadow(k)->getPosition()));
-    settleTool(k);
+    placeOnShadow(k);
     currentStep = k + 1;
     SequnceSet(k + 1);
 }

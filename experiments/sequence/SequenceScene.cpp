@@ -358,10 +358,12 @@ void SequenceScene::openExperimentBoard() {
     if (traits_.levelNumberForBoard)
         LevelNumber = traits_.levelNumberForBoard;
     AlertIndexEx = RingAlertExtra::kExperimentBoard;
-    if (auto board = RingAlertExtra::create())
+    if (auto board = RingAlertExtra::create()) {
         addChild(board, boardZ, boardTag);
-    else
-        logPrint(LogPriority::Warn, "game", "experiment board could not be built");
+        return;
+    }
+    logPrint(LogPriority::Warn, "game", "experiment board could not be built");
+    TouchStatus(true);
 }
 
 void SequenceScene::openConclusionBoard() {
@@ -437,6 +439,22 @@ void SequenceScene::sparkAtShadow(int k) {
         return;
     SetParticl(this, "ToolCompleteParticle1.plist", s->getPosition(), s->getLocalZOrder() + 5);
     ParticalSound();
+}
+
+void SequenceScene::placeOnShadow(int k, std::function<void()> then) {
+    Sprite* t = tool(k);
+    Sprite* s = shadow(k);
+    if (!t || !s) {
+        logPrint(LogPriority::Warn, "game", "step %d: no tool or silhouette to place", k);
+        return;
+    }
+    PutSound1();
+    sparkAtShadow(k);
+    if (then)
+        t->runAction(act::sequence(act::moveTo(0.2, s->getPosition()), act::call(std::move(then))));
+    else
+        t->runAction(act::moveTo(0.2, s->getPosition()));
+    settleTool(k);
 }
 
 void SequenceScene::settleTool(int k) {

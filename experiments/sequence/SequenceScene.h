@@ -13,6 +13,7 @@
 // A touch ends: touchPoint, busy gate, [board test], log line, touchEndedPhase, step -1 or
 // no drag stop, dropHits ? onHit : onMiss.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,9 @@ class SequenceScene : public engine::Layer, public ExperimentRoom {
     void sparkAtShadow(int k);
     // Placed: opacity placedOpacity, silhouette scale 0, drag over.
     void settleTool(int k);
+    // The usual hit: the put sound, the spark, tool k slides onto its silhouette in 0.2 s (then
+    // runs then, if given) and is settled. Logged and skipped when either picture is missing.
+    void placeOnShadow(int k, std::function<void()> then = {});
     // isLevelDone, AlertIndexEx 31 and the experiment board, now the conclusion board.
     void openConclusionBoard();
     void openExperimentBoard();

@@ -108,12 +108,7 @@ void TricksWithWater::onHit(int k) {
 }
 
 void TricksWithWater::placeTool(int k) {
-    Sprite* t = tool(k);
-    PutSound1();
-    sparkAtShadow(k);
-    t->runAction(act::sequence(act::moveTo(0.2, shadow(k)->getPosition()),
-                               act::call([this, k] { afterPlacement(k); })));
-    settleTool(k);
+    placeOnShadow(k, [this, k] { afterPlacement(k); });
 }
 
 // Moves a child of a placed tool to the scene above it, at its silhouette, without losing it.

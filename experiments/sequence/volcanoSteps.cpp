@@ -153,16 +153,10 @@ void volcano::onHit(int k) {
 }
 
 void volcano::hitPlacement(int k) {
-    Sprite* t = tool(k);
-    Sprite* s = shadow(k);
     TouchStatus(false);
-    if (k >= 2)
+    if (Sprite* t = tool(k); t && k >= 2)
         t->setLocalZOrder(1);
-    PutSound1();
-    sparkAtShadow(k);
-    t->runAction(
-        act::sequence(act::moveTo(0.2, s->getPosition()), act::call([this, k] { afterPlacement(k); })));
-    settleTool(k);
+    placeOnShadow(k, [this, k] { afterPlacement(k); });
 }
 
 void volcano::afterPlacement(int k) {

@@ -29,17 +29,10 @@ ActionPtr frames(const std::string& pattern, int first, int last) {
     return act::animate(Animation::createWithPattern(pattern, first, last, 0.1f));
 }
 
-Vec2 centreOf(const Sprite& picture) {
-    Size s = picture.getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 }  // namespace
 
 std::shared_ptr<Scene> Blow_Ballon::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<Blow_Ballon>();
 }
 
 std::shared_ptr<Blow_Ballon> Blow_Ballon::create() { return engine::create<Blow_Ballon>(); }

@@ -40,10 +40,7 @@ std::string craftFrame(int n) {
 } // namespace
 
 std::shared_ptr<Scene> CD_Hovercraft::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<CD_Hovercraft>();
 }
 
 std::shared_ptr<CD_Hovercraft> CD_Hovercraft::create() {
@@ -217,9 +214,7 @@ void CD_Hovercraft::levelTask(int n, StepRef at) {
         if (levelCounter < kPumpStrokes) {
             runAction(act::sequence(act::delay(0.2), task(4, at)));
         } else {
-            const int next = at.tool + 1;
-            if (next >= 1 && next <= toolCount())
-                tools[next]->setOpacity(readyOpacity);
+            readyToolAfter(at.tool);
             TouchStatus(true);
         }
         break;

@@ -26,17 +26,10 @@ TrayLevelData levelTable() {
     return d;
 }
 
-Vec2 centreOf(const Node& picture) {
-    Size s = picture.getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 }  // namespace
 
 std::shared_ptr<Scene> Glass_Candle::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<Glass_Candle>();
 }
 
 std::shared_ptr<Glass_Candle> Glass_Candle::create() { return engine::create<Glass_Candle>(); }
@@ -111,8 +104,7 @@ void Glass_Candle::onPlaced(StepRef placed) {
 
 // Plate and candle: the next tool is ready at once, input back 0.3 s later.
 void Glass_Candle::readyAfterPut(StepRef placed) {
-    DelaySound(10);
-    tools[placed.tool + 1]->setOpacity(readyOpacity);
+    readyNextTool(placed);
     runAction(act::sequence(act::delay(0.3), touch(true)));
 }
 

@@ -24,17 +24,10 @@ TrayLevelData levelTable() {
     return d;
 }
 
-Vec2 centreOf(const Node& picture) {
-    Size s = picture.getContentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 }  // namespace
 
 std::shared_ptr<Scene> Ice_Magic::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneWith<Ice_Magic>();
 }
 
 std::shared_ptr<Ice_Magic> Ice_Magic::create() { return engine::create<Ice_Magic>(); }
@@ -133,8 +126,8 @@ void Ice_Magic::putCubeOnPlate() {
     iceCube->setPosition(fitted(396, 246));
     iceCube->setLocalZOrder(2);  // over the plate, under the thread and the shaker
     cubeHeld = false;
-    DelaySound(10);
-    tools[selectedTool + 1]->setOpacity(readyOpacity);
+    // The tool after the bowl: the live selection may have moved on since the bowl went down.
+    readyNextTool(bowlPlaced);
     runAction(act::sequence(act::delay(0.3), touch(true)));
 }
 
@@ -160,16 +153,15 @@ void Ice_Magic::releaseCube() {
 void Ice_Magic::onPlaced(StepRef placed) {
     switch (placed.step) {
         case 1:  // plate
-            DelaySound(10);
-            tools[placed.tool + 1]->setOpacity(readyOpacity);
+            readyNextTool(placed);
             runAction(act::sequence(act::delay(0.3), touch(true)));
             break;
         case 2:  // bowl: the cube is next, shown by the hand
+            bowlPlaced = placed;
             runAction(act::sequence(act::delay(0.2), handHint()));
             break;
         case 3:  // thread: the shaker grows into the tray
-            DelaySound(10);
-            tools[placed.tool + 1]->setOpacity(readyOpacity);
+            readyNextTool(placed);
             growTool(placed.tool + 1);
             runAction(act::sequence(act::delay(0.3), touch(true)));
             break;

@@ -20,6 +20,7 @@ public:
     std::shared_ptr<engine::ParticleSystem> saltStream;
     bool cubeHeld = false;      // the cube or the thread is handled instead of a tool
     bool threadLifted = false;  // the thread has been moved during a lift
+    StepRef bowlPlaced;         // the bowl's placement, which the cube's put continues
 
 protected:
     void addRoomArt() override;

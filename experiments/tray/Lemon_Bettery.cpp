@@ -50,10 +50,7 @@ ActionPtr captionLoop(const std::string& first, const std::string& second) {
 } // namespace
 
 std::shared_ptr<Scene> Lemon_Bettery::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<Lemon_Bettery>();
 }
 
 std::shared_ptr<Lemon_Bettery> Lemon_Bettery::create() {
@@ -114,8 +111,7 @@ void Lemon_Bettery::onPlaced(StepRef placed) {
     }
     if (step == 4 || step == 17)
         narrate();
-    if (step + 1 <= toolCount())
-        tools[step + 1]->setOpacity(readyOpacity);
+    readyToolAfter(step);
     switch (step) {
     case 4:
         for (int n = 5; n <= 8; ++n)
@@ -151,7 +147,7 @@ void Lemon_Bettery::pushIn(int j) {
     shadows[j]->setTexture(toolNames[static_cast<size_t>(j - 1)] + "1.png");
     pushHint->setVisible(false);
     queueSpark(shadows[j].get());
-    tools[j + 1]->setOpacity(readyOpacity);
+    readyToolAfter(j);
     pushHint->setPosition(shadows[j + 1]->getPosition());
     if (j >= 9)
         shadows[j]->setPosition(pushedTarget[j - 8]);

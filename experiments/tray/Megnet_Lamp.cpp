@@ -34,10 +34,6 @@ TrayLevelData levelTable() {
     return d;
 }
 
-Vec2 centreOf(const Sprite& picture) {
-    Size s = picture.getContentSize();
-    return {s.width / 2, s.height / 2};
-}
 
 ActionPtr twoFrames(const std::string& first, const std::string& second) {
     return act::repeatForever(act::animate(Animation::create({first, second}, 0.1f)));
@@ -46,10 +42,7 @@ ActionPtr twoFrames(const std::string& first, const std::string& second) {
 } // namespace
 
 std::shared_ptr<Scene> Megnet_Lamp::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<Megnet_Lamp>();
 }
 
 std::shared_ptr<Megnet_Lamp> Megnet_Lamp::create() {
@@ -128,10 +121,6 @@ Vec2 Megnet_Lamp::toolTapSpot() {
 
 Vec2 Megnet_Lamp::handIndicationSpot() {
     return fitted(589, 371);
-}
-
-ActionPtr Megnet_Lamp::taskAt(int n, StepRef at) {
-    return act::call([this, n, at] { DelayTask(n, at); });
 }
 
 Node* Megnet_Lamp::sparkTarget(StepRef placed) {
@@ -238,9 +227,9 @@ void Megnet_Lamp::liftSpoon(StepRef at) {
     glassSalt->runAction(act::fadeTo(0.2, 0));
     Sprite* spoon = shadows[4].get();
     spoon->setTexture("exp8_spoon.png");
-    spoon->runAction(act::sequence(act::moveTo(0.2, fitted(348, 427)), taskAt(7, at),
-                                   act::moveTo(0.2, fitted(348, 1427)), touch(true), taskAt(3, at),
-                                   taskAt(6, at)));
+    spoon->runAction(act::sequence(act::moveTo(0.2, fitted(348, 427)), task(7, at),
+                                   act::moveTo(0.2, fitted(348, 1427)), touch(true), task(3, at),
+                                   task(6, at)));
 }
 
 // ---- Deferred steps ----
@@ -258,8 +247,7 @@ void Megnet_Lamp::levelTask(int n, StepRef at) {
             ++levelCounter;
             DelaySound(10);
         }
-        if (at.tool + 1 <= toolCount())
-            tools[at.tool + 1]->setOpacity(readyOpacity);
+        readyToolAfter(at.tool);
         break;
     case 4: // the bottle and the shaker tip; the stir clouds the water
         if (at.step == 2)

@@ -42,7 +42,6 @@ class Megnet_Lamp : public TrayExperiment {
     engine::Vec2 handIndicationSpot() override;
 
   private:
-    engine::ActionPtr taskAt(int n, StepRef at);
     void pourWater();
     void pourSalt();
     void stir();

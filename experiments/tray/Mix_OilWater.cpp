@@ -34,10 +34,6 @@ TrayLevelData levelTable() {
     return d;
 }
 
-Vec2 centreOf(const Sprite& picture) {
-    Size s = picture.getContentSize();
-    return {s.width / 2, s.height / 2};
-}
 
 ActionPtr twoFrames(const std::string& first, const std::string& second) {
     return act::repeatForever(act::animate(Animation::create({first, second}, 0.1f)));
@@ -52,10 +48,7 @@ struct Pour {
 } // namespace
 
 std::shared_ptr<Scene> Mix_OilWater::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<Mix_OilWater>();
 }
 
 std::shared_ptr<Mix_OilWater> Mix_OilWater::create() {
@@ -127,10 +120,6 @@ void Mix_OilWater::addLevelPictures() {
     }
 }
 
-ActionPtr Mix_OilWater::taskAt(int n, StepRef at) {
-    return act::call([this, n, at] { DelayTask(n, at); });
-}
-
 ActionPtr Mix_OilWater::raise(StepRef at) {
     return act::call([this, at] {
         if (at.tool >= 1 && at.tool <= shadowCount())
@@ -159,9 +148,7 @@ void Mix_OilWater::onPlaced(StepRef placed) {
     switch (placed.step) {
     case 1:
         ++levelCounter;
-        DelaySound(10);
-        if (placed.tool + 1 <= toolCount())
-            tools[placed.tool + 1]->setOpacity(readyOpacity);
+        readyNextTool(placed);
         break;
     case 2:
     case 5:
@@ -200,17 +187,17 @@ void Mix_OilWater::pour(StepRef at) {
     bottle.push_back(
         act::spawn(act::moveTo(0.2, fitted(how.place.x, how.place.y)), act::rotateTo(0.2, how.angle)));
     if (how.changesBottle)
-        bottle.push_back(taskAt(11, at));
+        bottle.push_back(task(11, at));
     bottle.push_back(act::delay(3.5));
     bottle.push_back(raise(at));
     bottle.push_back(act::rotateTo(0.2, 0));
     if (how.changesBottle)
-        bottle.push_back(taskAt(12, at));
+        bottle.push_back(task(12, at));
     bottle.push_back(act::moveTo(0.5, stretched(1488, 406)));
     shadows[at.tool]->runAction(act::sequenceOf(std::move(bottle)));
 
     stream->runAction(act::sequence(act::delay(0.5), act::show(), sound(1), act::delay(3), act::hide(),
-                                    sound(99), touch(true), taskAt(3, at)));
+                                    sound(99), touch(true), task(3, at)));
     layer->runAction(act::sequence(act::delay(0.5), act::fadeTo(3, 255)));
 }
 
@@ -218,7 +205,7 @@ void Mix_OilWater::addColour(StepRef at) {
     TouchStatus(false);
     shadows[at.tool]->runAction(act::sequence(
         act::spawn(act::moveTo(0.2, fitted(382, 449)), act::rotateTo(0.2, -120)), act::delay(3.2), raise(at),
-        act::rotateTo(0.2, 0), act::moveTo(0.5, stretched(1462, 400)), taskAt(7, at)));
+        act::rotateTo(0.2, 0), act::moveTo(0.5, stretched(1462, 400)), task(7, at)));
     for (int k = 1; k <= 3; ++k)
         colourDrops[k]->runAction(act::sequence(act::delay(0.5 * k), act::show(),
                                                 act::moveTo(1, Vec2(-67, 210)), act::fadeTo(0.3, 0)));
@@ -235,7 +222,7 @@ void Mix_OilWater::stir(StepRef at) {
                              act::moveTo(0.3, fitted(348, 327)));
     };
     spoon->runAction(
-        act::sequence(round(), taskAt(4, at), round(), taskAt(5, at), act::delay(0.2), taskAt(6, at)));
+        act::sequence(round(), task(4, at), round(), task(5, at), act::delay(0.2), task(6, at)));
     if (at.step == 8)
         tray->runAction(act::moveTo(0.5, stretched(512, 1500)));
     if (at.step == 4) {
@@ -251,13 +238,13 @@ void Mix_OilWater::liftSpoon(StepRef at) {
     lift.push_back(act::moveTo(0.2, fitted(348, 427)));
     lift.push_back(act::moveTo(0.2, fitted(348, 1427)));
     if (at.step == 4) {
-        lift.push_back(taskAt(3, at));
-        lift.push_back(taskAt(8, at));
+        lift.push_back(task(3, at));
+        lift.push_back(task(8, at));
         lift.push_back(touch(true));
     } else if (at.step == 6) {
-        lift.push_back(taskAt(9, at));
+        lift.push_back(task(9, at));
     } else if (at.step == 8) {
-        lift.push_back(taskAt(1, at));
+        lift.push_back(task(1, at));
     }
     Sprite* spoon = shadows[at.tool].get();
     spoon->setTexture("exp8_spoon.png");
@@ -267,8 +254,8 @@ void Mix_OilWater::liftSpoon(StepRef at) {
 void Mix_OilWater::explain(StepRef at) {
     explanationCard->runAction(act::sequence(act::moveTo(0.5, stretched(512, 384)), sound(3),
                                              act::delay(11.5), act::moveTo(0.5, stretched(512, 1500))));
-    blackScreen->runAction(act::sequence(act::show(), act::delay(12.5), act::hide(), sound(10), taskAt(3, at),
-                                         taskAt(8, at), touch(true)));
+    blackScreen->runAction(act::sequence(act::show(), act::delay(12.5), act::hide(), sound(10), task(3, at),
+                                         task(8, at), touch(true)));
 }
 
 // ---- Deferred steps ----
@@ -280,8 +267,7 @@ void Mix_OilWater::levelTask(int n, StepRef at) {
             ++levelCounter;
             DelaySound(10);
         }
-        if (at.tool + 1 <= toolCount())
-            tools[at.tool + 1]->setOpacity(readyOpacity);
+        readyToolAfter(at.tool);
         break;
     case 4: // stir frames
         if (at.step == 4)
@@ -325,12 +311,12 @@ void Mix_OilWater::levelTask(int n, StepRef at) {
     case 9: // the oil settles above the water
         oilLayer->runAction(act::fadeTo(3, 0));
         settledLayer->runAction(act::fadeTo(3, 255));
-        runAction(act::sequence(act::delay(3), taskAt(10, at)));
+        runAction(act::sequence(act::delay(3), task(10, at)));
         break;
     case 10:
         ++levelCounter;
         TouchStatus(false);
-        runAction(taskAt(13, at));
+        runAction(task(13, at));
         break;
     case 11: // the bottle tips
         if (at.step == 2)

@@ -31,7 +31,6 @@ class Mix_OilWater : public TrayExperiment {
     void levelSound(int n) override;
 
   private:
-    engine::ActionPtr taskAt(int n, StepRef at);
     // Brings the bottle of the step in front of the glass before it stands up again.
     engine::ActionPtr raise(StepRef at);
     void pour(StepRef at);

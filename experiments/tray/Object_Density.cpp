@@ -62,10 +62,7 @@ bool isObject(int tool) {
 } // namespace
 
 std::shared_ptr<Scene> Object_Density::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<Object_Density>();
 }
 
 std::shared_ptr<Object_Density> Object_Density::create() {

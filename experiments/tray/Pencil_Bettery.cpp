@@ -35,10 +35,7 @@ TrayLevelData levelTable() {
 } // namespace
 
 std::shared_ptr<Scene> Pencil_Bettery::createScene() {
-    auto scene = Scene::create();
-    if (auto layer = create())
-        scene->addChild(layer);
-    return scene;
+    return sceneWith<Pencil_Bettery>();
 }
 
 std::shared_ptr<Pencil_Bettery> Pencil_Bettery::create() {
@@ -58,7 +55,7 @@ void Pencil_Bettery::onPlaced(StepRef placed) {
             ++levelCounter;
             DelaySound(10);
         }
-        tools[tool + 1]->setOpacity(readyOpacity);
+        readyToolAfter(tool);
     }
     switch (tool) {
     case 4:

@@ -95,7 +95,12 @@ void TrayExperiment::onKeyReleased(KeyCode) {
     playClick();
     TouchStatus(false);
     AlertIndexEx = RingAlertExtra::kExitBoard;
-    if (auto board = RingAlertExtra::create()) addChild(board, 55);
+    if (auto board = RingAlertExtra::create()) {
+        addChild(board, 55);
+        return;
+    }
+    logPrint(LogPriority::Warn, "game", "exit board could not be built");
+    TouchStatus(true);
 }
 
 void TrayExperiment::ArrowMove(Sprite* hand, Vec2 position, int rotation, int mode) {
@@ -118,6 +123,11 @@ void TrayExperiment::addBackground(const std::string& file) {
     background->setPosition(stretched(512, 384));
     background->setScale(scaleX, scaleY);
     addChild(background, 0);
+}
+
+Vec2 TrayExperiment::centreOf(const Node& picture) {
+    const Size s = picture.getContentSize();
+    return {s.width / 2, s.height / 2};
 }
 
 

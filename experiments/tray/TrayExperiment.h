@@ -35,6 +35,13 @@ public:
     explicit TrayExperiment(TrayLevelData data);
     ~TrayExperiment() override;
 
+    // A new scene holding a new layer of class T; an empty scene when the layer's build fails.
+    template <class T> static std::shared_ptr<engine::Scene> sceneWith() {
+        auto scene = engine::Scene::create();
+        if (auto layer = engine::create<T>()) scene->addChild(layer);
+        return scene;
+    }
+
     // The build step.
     bool init() override;
 
@@ -148,14 +155,19 @@ protected:
     engine::ActionPtr sparkOn(engine::Node* node);
     // Queues the placement spark at the centre of node, run by the background.
     void queueSpark(engine::Node* node);
-    // The shared DelayTask 3: a narration and the tool after at.tool made ready.
-    void readyNextTool(StepRef at);
+    // The tool after tool made ready; past the last tool (or before the first) it is logged
+    // and nothing changes.
+    void readyToolAfter(int tool);
+    // The shared DelayTask 3: a narration (when narrate) and the tool after at.tool made ready.
+    void readyNextTool(StepRef at, bool narrate = true);
     // The shared DelayTask 1: isLevelDone, then the conclusion board after levelDoneDelay.
     void finishLevel();
     // The shared DelayTask 2: the experiment board.
     void openExperimentBoard();
     // Tool n grows in 0.2 s to its tray size.
     void growTool(int n);
+    // The centre of picture in its own space: where a child sits centred on it.
+    static engine::Vec2 centreOf(const engine::Node& picture);
     // The background at (512, 384) stretched.
     void addBackground(const std::string& file);
     // The shared rooms: "bg1.png" with its drip, overlays and light, or "bg2.png" with its loops.

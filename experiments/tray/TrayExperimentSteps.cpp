@@ -38,14 +38,23 @@ void TrayExperiment::finishLevel() {
 void TrayExperiment::openExperimentBoard() {
     TouchStatus(false);
     AlertIndexEx = RingAlertExtra::kExperimentBoard;
-    if (auto board = RingAlertExtra::create()) addChild(board, 55, boardTag);
+    if (auto board = RingAlertExtra::create()) {
+        addChild(board, 55, boardTag);
+        return;
+    }
+    logPrint(LogPriority::Warn, "game", "experiment board could not be built");
+    TouchStatus(true);
 }
 
-void TrayExperiment::readyNextTool(StepRef at) {
-    DelaySound(10);
-    const int next = at.tool + 1;
-    if (next < 1 || next > toolCount()) {
-        logPrint(LogPriority::Warn, "game", "tray: no tool after tool %d to make ready", at.tool);
+void TrayExperiment::readyNextTool(StepRef at, bool narrate) {
+    if (narrate) DelaySound(10);
+    readyToolAfter(at.tool);
+}
+
+void TrayExperiment::readyToolAfter(int tool) {
+    const int next = tool + 1;
+    if (next < 1 || next > toolCount() || !tools[next]) {
+        logPrint(LogPriority::Warn, "game", "tray: no tool after tool %d to make ready", tool);
         return;
     }
     tools[next]->setOpacity(readyOpacity);

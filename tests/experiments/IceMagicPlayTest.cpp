@@ -222,6 +222,20 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     EXPECT_EQ(h.events("scene").back().str("name"), "LevelSelect");
 }
 
+// The cube's put readies the tool after the bowl, not the one after whatever is selected now.
+TEST_F(IceMagicPlayTest, TheCubeOnThePlateReadiesTheThreadWhateverIsSelectedLater) {
+    enter();
+    ASSERT_TRUE(h.until([&] { return ice->isTouchOn(); }, 10));
+    placeNext("exp1_plate.png");
+    placeNext("exp6_ice_bowel.png");
+    ASSERT_TRUE(h.until([&] { return ice->isTouchOn(); }, 1));
+    ice->selectedTool = 3; // a selection moved on since the bowl went down
+    moveCubeTo(spot());
+    EXPECT_EQ(ice->shadows[2]->getTag(), 10);
+    EXPECT_EQ(ice->tools[3]->getOpacity(), 255);
+    EXPECT_FALSE(h.logged("no tool after tool"));
+}
+
 // The same moves, unchanged, on a wide view where the table objects carry a margin.
 class IceMagicWideTest : public IceMagicPlayTest {
 protected:

@@ -27,6 +27,7 @@ class ProbeLevel : public SequenceScene {
     ProbeLevel() : SequenceScene(probeTraits()) {}
     static std::shared_ptr<engine::Scene> createScene() { return sceneWith<ProbeLevel>(); }
     void setStep(int k) { currentStep = k; }
+    void place(int k, std::function<void()> then = {}) { placeOnShadow(k, std::move(then)); }
 
   protected:
     void addRoom() override { background = addFullScreen("bg2.png"); }
@@ -157,4 +158,25 @@ TEST_F(SequenceSteps, OutOfRangeStepsTakeNothing) {
     EXPECT_FALSE(probe->isDraggingTool());
     EXPECT_TRUE(h.logged("no tool for step 7"));
     EXPECT_TRUE(h.events("effect").empty());
+}
+
+TEST_F(SequenceSteps, PlacingOnTheSilhouetteSlidesSettlesThenRunsTheRest) {
+    int after = 0;
+    const Vec2 target = probe->shadow(1)->getPosition();
+    probe->place(1, [&] { ++after; });
+    const double placed = h.now();
+    EXPECT_EQ(h.events("effect", "file", "common_put.mp3").size(), 1u);
+    EXPECT_EQ(h.events("effect", "file", "particle.mp3").size(), 1u);
+    EXPECT_EQ(probe->tool(1)->getOpacity(), SequenceScene::placedOpacity);
+    EXPECT_EQ(probe->shadow(1)->getScale(), 0);
+    EXPECT_NEAR(timeUntil([&] { return after == 1; }, placed), 0.2, kWithinFrame);
+    EXPECT_EQ(probe->tool(1)->getPosition(), target);
+
+    // A step without pictures is logged and places nothing.
+    h.clearEvents();
+    probe->place(3, [&] { ++after; });
+    h.frames(20);
+    EXPECT_TRUE(h.logged("step 3: no tool or silhouette to place"));
+    EXPECT_TRUE(h.events("effect").empty());
+    EXPECT_EQ(after, 1);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "alerts/RingAlert_MoreGame.h"
 #include "engine/AssetPackPath.h"
 #include "engine/core/Director.h"
+#include "engine/core/Texture.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/platform/SettingsStore.h"
@@ -223,18 +225,26 @@ TEST_F(LevelSelectTest, MoreGamesButtonFollowsConnectivityAndTheListFlag) {
     struct Case {
         const char* name;
         bool online, listLoaded;
-        bool opensSearch;
+        bool opensSearch, opensList;
     };
     const Case cases[] = {
-        {"offline", false, false, false},
-        {"online, list never opened", true, false, true},
-        // No list can be built yet: the screen keeps its input.
-        {"online, list cached", true, true, false},
+        {"offline", false, false, false, false},
+        {"online, list never opened", true, false, true, false},
+        {"online, list cached", true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        resetGameState();
         host->setConnected(c.online);
         isLoadMoreGames = c.listLoaded;
+        if (c.listLoaded) {
+            // Every icon cached: the list builds at once, without the network.
+            isLoadedAllImageFromServer = 1;
+            for (int i = 0; i < CallCount; ++i) {
+                webStrName[i] = "Game " + std::to_string(i);
+                webTexture[i] = std::make_shared<engine::Texture>("icon" + std::to_string(i), "icon.png", 4, 4);
+            }
+        }
         enter(1);
         h.tap({956, 671});
         auto opened = h.events("host", "method", "showMoreApps");
@@ -243,6 +253,20 @@ TEST_F(LevelSelectTest, MoreGamesButtonFollowsConnectivityAndTheListFlag) {
             EXPECT_EQ(opened[0].str("args"), std::string("[\"") + buildSettings::storeSearchLink + "\"]");
         }
         EXPECT_EQ(clicks(), 1u);
+        if (c.opensList) {
+            auto* list = dynamic_cast<RingAlert_MoreGame*>(h.findByTag(1001));
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(list->getLocalZOrder(), 101);
+            EXPECT_EQ(AlertIndex_MoreGame, RingAlert_MoreGame::kOpen);
+            EXPECT_TRUE(h.events("http").empty());
+            h.back(); // the button bar is off while the list is open
+            EXPECT_TRUE(h.events("scene").empty());
+            h.seconds(0.8); // the board has grown
+            tapOn(list->closeButtonNode());
+            ASSERT_TRUE(h.until([&] { return !h.findByTag(1001); }, 2));
+            h.frames(1); // the screen takes the board-closed signal
+            EXPECT_EQ(RingIndex, 0);
+        }
         EXPECT_EQ(AlertIndex_MoreGame, 0);
         h.back();
         EXPECT_EQ(scenes(), std::vector<std::string>{"Splash"});

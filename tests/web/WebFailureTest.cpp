@@ -75,6 +75,7 @@ class WebFailureTest : public WebFixture {
             EXPECT_EQ(screen->signals, 1);
             EXPECT_EQ(webPosterURL, "prev-url");
             EXPECT_EQ(webPosterGameLink, "prev-link");
+            EXPECT_EQ(settings().getString("webPosterGameLink1"), "https://example.com/store/old");
             if (row.outcome == Outcome::GivesUp)
                 EXPECT_EQ(savedFile("bannerFile.json"), previousDocument);
             else
@@ -127,6 +128,7 @@ TEST_F(WebFailureTest, EachFaultEndsThePosterQuietlyAndKeepsTheSavedFiles) {
         {"not JSON", document(fromFixture("not-json.txt")), Outcome::GivesUpSaved},
         {"root is an array", document(text("[{\"banner1\":[]}]")), Outcome::GivesUpSaved},
         {"missing arrays", document(fromFixture("missing-arrays.json")), Outcome::GivesUpSaved},
+        {"the turn's array is empty", document(text("{\"banner1\":[]}")), Outcome::GivesUpSaved},
         {"wrong member types", document(fromFixture("wrong-types.json")), Outcome::GivesUpSaved},
         {"nested 100000 deep", document(text("{\"banner1\":" + std::string(100000, '['))), Outcome::GivesUpSaved},
         {"file:// address", pictureAt("/unused"), Outcome::StaysHidden, nullptr, "file:///etc/passwd"},
