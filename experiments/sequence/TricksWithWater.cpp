@@ -113,12 +113,12 @@ std::shared_ptr<Sprite> TricksWithWater::addObject(const char* file, Vec2 design
 }
 
 void TricksWithWater::addStep(int k) {
-    const ToolSpec& spec = kTools[k - 1];
-    auto silhouette = addObject(spec.silhouette, spec.target, spec.z);
+    const ToolSpec& entry = kTools[k - 1];
+    auto silhouette = addObject(entry.silhouette, entry.target, entry.z);
     silhouette->setScale(0);
     shadows[static_cast<size_t>(k)] = silhouette;
     // Hidden at scale 0 until the step prompt grows it.
-    auto t = addPicture(spec.picture, spec.home, 0, spec.z);
+    auto t = addPicture(entry.picture, entry.home, 0, entry.z);
     tools[static_cast<size_t>(k)] = t;
     if (k == 6)
         t->setRotation(90);
