@@ -105,8 +105,15 @@ class WebFailureTest : public WebFixture {
     }();
 };
 
-TEST_F(WebFailureTest, EachFaultEndsThePosterQuietlyAndKeepsTheSavedFiles) {
-    engine::HttpClient::instance().setTimeouts(300, 600);
+// One test per row, so the rows run side by side.
+constexpr int kRowCount = 22;
+
+class WebFailureRows : public WebFailureTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::vector<Row> rows();
+};
+
+std::vector<WebFailureTest::Row> WebFailureRows::rows() {
     auto base = [](const std::string& url) { return [url](WebFailureTest&) { CrossPromoWebClient::setBaseUrl(url); }; };
     auto document = [](std::function<std::string(WebFailureTest&)> body) {
         return [body](WebFailureTest& t) { t.serveDocument(kBannerPath, body(t)); };
@@ -150,14 +157,19 @@ TEST_F(WebFailureTest, EachFaultEndsThePosterQuietlyAndKeepsTheSavedFiles) {
              AlertIndex = 0;
          }},
     };
+    std::vector<Row> out(std::begin(rows), std::end(rows));
     // The file:// row serves its own document.
-    for (const Row& row : rows) {
-        if (std::string(row.name) == "file:// address") {
-            Row fileRow = row;
-            fileRow.serve = [](WebFailureTest& t) { t.serveDocument(kBannerPath, banner("file:///etc/passwd")); };
-            check(fileRow);
-        } else {
-            check(row);
-        }
-    }
+    for (Row& row : out)
+        if (std::string(row.name) == "file:// address")
+            row.serve = [](WebFailureTest& t) { t.serveDocument(kBannerPath, banner("file:///etc/passwd")); };
+    return out;
 }
+
+TEST_P(WebFailureRows, EachFaultEndsThePosterQuietlyAndKeepsTheSavedFiles) {
+    engine::HttpClient::instance().setTimeouts(300, 600);
+    auto all = rows();
+    ASSERT_EQ(all.size(), size_t(kRowCount));
+    check(all[static_cast<size_t>(GetParam())]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebFailureRows, ::testing::Range(0, kRowCount));
