@@ -15,23 +15,14 @@ protected:
 
     // Enters the level the way level select does, from a running screen.
     void enterFromAnotherScreen() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        LevelNumber = 2;
-        ScreenManager::onBlow_Ballon();
-        h.frames(1);
-        level = dynamic_cast<Blow_Ballon*>(h.findByClass("Blow_Ballon"));
+        level = enterLevel<Blow_Ballon>([] {
+            LevelNumber = 2;
+            ScreenManager::onBlow_Ballon();
+        });
         ASSERT_NE(level, nullptr);
     }
-    test::ExperimentPlayer::Placement placeNext(const char* expectedTool) {
-        EXPECT_TRUE(player.waitForReadyTool(10)) << expectedTool;
-        h.until([&] { return level->isTouchOn(); }, 5);
-        auto p = player.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << expectedTool;
-        if (!p) return {};
-        EXPECT_EQ(p->tool, expectedTool);
-        EXPECT_TRUE(p->placed) << expectedTool;
-        return *p;
+    test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
+        return LevelFixture::placeNext(player, [&] { return level->isTouchOn(); }, expectedTool);
     }
     // Holds once `first` has held at an earlier look and `second` holds now.
     static std::function<bool()> then(std::function<bool()> first, std::function<bool()> second) {

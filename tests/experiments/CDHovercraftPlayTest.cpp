@@ -39,30 +39,18 @@ class CDHovercraftPlayTest : public TrayFixture {
         return r;
     }
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onCD_Hovercraft();
-        h.frames(1);
-        craftLevel = dynamic_cast<CD_Hovercraft*>(h.findByClass("CD_Hovercraft"));
+        craftLevel = enterLevel<CD_Hovercraft>(ScreenManager::onCD_Hovercraft);
         ASSERT_NE(craftLevel, nullptr);
     }
     void enterAndWaitForBoardClose() {
-        enter();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(craftLevel->isTouchOn());
+        ASSERT_NO_FATAL_FAILURE(enter());
+        waitForBoardClose([&] { return craftLevel->isTouchOn(); });
     }
+    // Clears the events just before the placement, so a test sees only the placement's own.
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        EXPECT_TRUE(hover.waitForReadyTool(10)) << expectedTool;
-        h.until([&] { return craftLevel->isTouchOn(); }, 5);
+        waitToPlace(hover, [&] { return craftLevel->isTouchOn(); }, expectedTool);
         h.clearEvents();
-        auto p = hover.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << expectedTool;
-        if (!p)
-            return {};
-        EXPECT_EQ(p->tool, expectedTool);
-        EXPECT_TRUE(p->placed) << expectedTool;
-        return *p;
+        return checkPlaced(hover.placeReadyTool(), expectedTool);
     }
     void placeUpTo(int last) {
         static const char* names[] = {"",

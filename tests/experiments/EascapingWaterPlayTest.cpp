@@ -44,17 +44,8 @@ class EascapingWaterPlay : public SequenceFixture, public ::testing::WithParamIn
     explicit EascapingWaterPlay(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(water, h)) {}
 
-    void startWater() {
-        LevelNumber = 11;
-        water = startScene<EascapingWater>();
-        ASSERT_NE(water, nullptr);
-    }
-    void startWaterPlaying() {
-        startWater();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(water->isInputOn());
-    }
+    void startWater() { startLevel(water, 11); }
+    void startWaterPlaying() { startLevelPlaying(water, 11); }
     // Plays until step k's tool can be taken.
     void advanceTo(int k) {
         const double end = h.now() + 90;
@@ -70,12 +61,7 @@ class EascapingWaterPlay : public SequenceFixture, public ::testing::WithParamIn
         }
         FAIL() << "step " << k << " never became ready";
     }
-    // Drags the ready tool k onto its silhouette; the time of the release.
-    double place(int k) {
-        EXPECT_EQ(walker.readyTool(), water->tool(k));
-        player.dragTool(water->tool(k), test::Harness::worldCenter(water->shadow(k)));
-        return h.now();
-    }
+    double place(int k) { return placeReady(walker, water, k); }
 
     EascapingWater* water = nullptr;
     test::ExperimentPlayer walker;

@@ -38,17 +38,8 @@ class FloatingOrangePlay : public SequenceFixture, public ::testing::WithParamIn
     explicit FloatingOrangePlay(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(orange)) {}
 
-    void startOrange() {
-        LevelNumber = 12;
-        orange = startScene<FloatingOrange>();
-        ASSERT_NE(orange, nullptr);
-    }
-    void startOrangePlaying() {
-        startOrange();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(orange->isInputOn());
-    }
+    void startOrange() { startLevel(orange, 12); }
+    void startOrangePlaying() { startLevelPlaying(orange, 12); }
     // Plays until step k's tool can be taken.
     void advanceTo(int k) {
         const double end = h.now() + 60;
@@ -62,12 +53,7 @@ class FloatingOrangePlay : public SequenceFixture, public ::testing::WithParamIn
         }
         FAIL() << "step " << k << " never became ready";
     }
-    // Drags the ready tool k onto its silhouette; the time of the release.
-    double place(int k) {
-        EXPECT_EQ(walker.readyTool(), orange->tool(k));
-        player.dragTool(orange->tool(k), test::Harness::worldCenter(orange->shadow(k)));
-        return h.now();
-    }
+    double place(int k) { return placeReady(walker, orange, k); }
 
     FloatingOrange* orange = nullptr;
     test::ExperimentPlayer walker;

@@ -19,22 +19,11 @@ protected:
         LevelNumber = 1;
     }
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onGlass_Candle();
-        h.frames(1);
-        candle = dynamic_cast<Glass_Candle*>(h.findByClass("Glass_Candle"));
+        candle = enterLevel<Glass_Candle>(ScreenManager::onGlass_Candle);
         ASSERT_NE(candle, nullptr);
     }
-    test::ExperimentPlayer::Placement placeNext(const char* expectedTool) {
-        EXPECT_TRUE(player.waitForReadyTool(10)) << expectedTool;
-        h.until([&] { return candle->isTouchOn(); }, 5);
-        auto p = player.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << expectedTool;
-        if (!p) return {};
-        EXPECT_EQ(p->tool, expectedTool);
-        EXPECT_TRUE(p->placed) << expectedTool;
-        return *p;
+    test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
+        return LevelFixture::placeNext(player, [&] { return candle->isTouchOn(); }, expectedTool);
     }
     int effects(const std::string& file) const { return static_cast<int>(h.events("effect", "file", file).size()); }
 

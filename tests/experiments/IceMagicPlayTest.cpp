@@ -38,11 +38,7 @@ protected:
         return r;
     }
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onIce_Magic();
-        h.frames(1);
-        ice = dynamic_cast<Ice_Magic*>(h.findByClass("Ice_Magic"));
+        ice = enterLevel<Ice_Magic>(ScreenManager::onIce_Magic);
         ASSERT_NE(ice, nullptr);
     }
     bool bowlHoldsCube() const {
@@ -54,15 +50,8 @@ protected:
         const Vec2 from = test::Harness::worldCenter(ice->shadows[3].get());
         h.drag(from, from + Vec2(0, 150), 0.2);
     }
-    test::ExperimentPlayer::Placement placeNext(const char* expectedTool) {
-        EXPECT_TRUE(icePlayer.waitForReadyTool(10)) << expectedTool;
-        h.until([&] { return ice->isTouchOn(); }, 5);
-        auto p = icePlayer.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << expectedTool;
-        if (!p) return {};
-        EXPECT_EQ(p->tool, expectedTool);
-        EXPECT_TRUE(p->placed) << expectedTool;
-        return *p;
+    test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
+        return LevelFixture::placeNext(icePlayer, [&] { return ice->isTouchOn(); }, expectedTool);
     }
     // The hand bobs 10 points about its spot.
     bool handAt(Vec2 p) const {

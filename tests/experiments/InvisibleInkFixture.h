@@ -14,10 +14,8 @@ class InvisibleInkFixture : public SequenceFixture {
         ASSERT_NE(ink, nullptr);
     }
     void startInkPlaying() {
-        startInk();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(ink->isInputOn());
+        ASSERT_NO_FATAL_FAILURE(startInk());
+        waitForBoardClose([&] { return ink->isInputOn(); });
     }
     bool canTouch() const { return ink->isInputOn() && !ink->isBusy(); }
     // Waits until tool k is the takeable tool, grown to its tray size, and drags it to `to`.

@@ -36,11 +36,7 @@ class LemonBetteryPlayTest : public TrayFixture {
         return ring && ring->isShownInTree() ? ring : nullptr;
     }
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onLemon_Bettery();
-        h.frames(1);
-        lemon = dynamic_cast<Lemon_Bettery*>(h.findByClass("Lemon_Bettery"));
+        lemon = enterLevel<Lemon_Bettery>(ScreenManager::onLemon_Bettery);
         ASSERT_NE(lemon, nullptr);
     }
     // Places tools and pushes pieces in, as a child would, until pred holds.

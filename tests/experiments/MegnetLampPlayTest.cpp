@@ -22,11 +22,7 @@ class MegnetLampPlayTest : public TrayFixture {
     }
 
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onMegnet_Lamp();
-        h.frames(1);
-        lamp = dynamic_cast<Megnet_Lamp*>(h.findByClass("Megnet_Lamp"));
+        lamp = enterLevel<Megnet_Lamp>(ScreenManager::onMegnet_Lamp);
         ASSERT_NE(lamp, nullptr);
     }
 
@@ -71,16 +67,9 @@ class MegnetLampPlayTest : public TrayFixture {
         h.up(to);
     }
 
+    // Waits up to 30 s for the next tool.
     test::ExperimentPlayer::Placement placeNext(test::ExperimentPlayer& p, const std::string& tool) {
-        EXPECT_TRUE(p.waitForReadyTool(30)) << tool;
-        h.until([&] { return lamp->isTouchOn(); }, 5);
-        auto placed = p.placeReadyTool();
-        EXPECT_TRUE(placed.has_value()) << tool;
-        if (!placed)
-            return {};
-        EXPECT_EQ(placed->tool, tool);
-        EXPECT_TRUE(placed->placed) << tool;
-        return *placed;
+        return LevelFixture::placeNext(p, [&] { return lamp->isTouchOn(); }, tool, 30);
     }
     // Places tools (and connects the wires on the way) until `step` tools are down, then lets
     // the placement's own timers run out.

@@ -13,17 +13,8 @@ class MilkToPalsticFixture : public SequenceFixture {
   protected:
     explicit MilkToPalsticFixture(engine::Size visible = {1024, 768}) : SequenceFixture(visible) {}
 
-    void startMilk() {
-        LevelNumber = 5; // set by the developer launcher
-        milk = startScene<MilkToPalstic>();
-        ASSERT_NE(milk, nullptr);
-    }
-    void startMilkPlaying() {
-        startMilk();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(milk->isInputOn());
-    }
+    void startMilk() { startLevel(milk, 5); }
+    void startMilkPlaying() { startLevelPlaying(milk, 5); }
     bool canTouch() const { return milk->isInputOn() && !milk->isBusy(); }
     // The level's own moves: the knob and mould taps and the carries of placed tools.
     bool ownMove() {

@@ -20,23 +20,12 @@ class MixOilWaterPlayTest : public TrayFixture {
     }
 
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onMix_OilWater();
-        h.frames(1);
-        mix = dynamic_cast<Mix_OilWater*>(h.findByClass("Mix_OilWater"));
+        mix = enterLevel<Mix_OilWater>(ScreenManager::onMix_OilWater);
         ASSERT_NE(mix, nullptr);
     }
+    // Waits up to 30 s for the next tool.
     test::ExperimentPlayer::Placement placeNext(const std::string& tool) {
-        EXPECT_TRUE(player.waitForReadyTool(30)) << tool;
-        h.until([&] { return mix->isTouchOn(); }, 5);
-        auto p = player.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << tool;
-        if (!p)
-            return {};
-        EXPECT_EQ(p->tool, tool);
-        EXPECT_TRUE(p->placed) << tool;
-        return *p;
+        return LevelFixture::placeNext(player, [&] { return mix->isTouchOn(); }, tool, 30);
     }
     std::function<bool()> shows(engine::Sprite* s, const std::string& image) {
         return [s, image] { return s->imageName() == image; };

@@ -20,30 +20,18 @@ class ObjectDensityPlayTest : public TrayFixture {
     }
     // Enters the level the way level select does, from a running screen.
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onObject_Density();
-        h.frames(1);
-        density = dynamic_cast<Object_Density*>(h.findByClass("Object_Density"));
+        density = enterLevel<Object_Density>(ScreenManager::onObject_Density);
         ASSERT_NE(density, nullptr);
     }
     void enterAndWaitForBoardClose() {
-        enter();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(density->isTouchOn());
+        ASSERT_NO_FATAL_FAILURE(enter());
+        waitForBoardClose([&] { return density->isTouchOn(); });
     }
+    // Clears the events just before the placement, so a test sees only the placement's own.
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        EXPECT_TRUE(player.waitForReadyTool(10)) << expectedTool;
-        h.until([&] { return density->isTouchOn(); }, 5);
+        waitToPlace(player, [&] { return density->isTouchOn(); }, expectedTool);
         h.clearEvents();
-        auto p = player.placeReadyTool();
-        EXPECT_TRUE(p.has_value()) << expectedTool;
-        if (!p)
-            return {};
-        EXPECT_EQ(p->tool, expectedTool);
-        EXPECT_TRUE(p->placed) << expectedTool;
-        return *p;
+        return checkPlaced(player.placeReadyTool(), expectedTool);
     }
     // Places the tools up to and including tool `last`, waiting out each chain.
     void placeUpTo(int last) {

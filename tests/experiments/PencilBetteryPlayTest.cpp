@@ -46,11 +46,7 @@ class PencilBetteryPlayTest : public TrayFixture {
         return nullptr;
     }
     void enter() {
-        h.run(engine::Scene::create());
-        h.frames(1);
-        ScreenManager::onPencil_Bettery();
-        h.frames(1);
-        pencil = dynamic_cast<Pencil_Bettery*>(h.findByClass("Pencil_Bettery"));
+        pencil = enterLevel<Pencil_Bettery>(ScreenManager::onPencil_Bettery);
         ASSERT_NE(pencil, nullptr);
     }
     void placeUntil(int steps) {

@@ -5,42 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/AssetPackPath.h"
-#include "engine/core/Director.h"
-#include "engine/platform/HostBridge.h"
-#include "engine/platform/RecordingHostBridge.h"
+#include "LevelFixture.h"
 #include "experiments/sequence/TempFile.h"
 #include "experiments/sequence/volcano.h"
 #include "shell/GameState.h"
-#include "support/AssetRequests.h"
-#include "support/ExperimentPlayer.h"
-#include "support/Harness.h"
 
-class SequenceFixture : public ::testing::Test {
+class SequenceFixture : public LevelFixture {
   protected:
-    static constexpr double kFrame = engine::Director::kFrameSeconds;
-    static constexpr double kWithinFrame = kFrame + 1e-6;
-
-    explicit SequenceFixture(engine::Size visible = {1024, 768})
-        : h(visible, KB_DEFAULT_ASSET_DIR), player(h) {}
+    explicit SequenceFixture(engine::Size visible = {1024, 768}) : LevelFixture(visible) {}
 
     void SetUp() override {
-        resetGameState();
+        LevelFixture::SetUp();
         isAdActive = true;
         LevelNumber = 4;
-        auto bridge = std::make_unique<engine::RecordingHostBridge>();
-        host = bridge.get();
-        engine::HostBridge::set(std::move(bridge));
-    }
-    void TearDown() override {
-        // Whatever the level asked for is in the placeholder pack.
-        EXPECT_EQ(test::assetsThePackLacks(h.assetEvents()), std::vector<std::string>{});
-        engine::HostBridge::set(nullptr);
-        resetGameState();
     }
 
     template <class T> T* startScene() {
@@ -49,18 +29,30 @@ class SequenceFixture : public ::testing::Test {
         h.run(scene);
         return layer;
     }
+    // Starts a level as the developer launcher does, which sets its number first.
+    template <class T> void startLevel(T*& layer, int levelNumber) {
+        LevelNumber = levelNumber;
+        layer = startScene<T>();
+        ASSERT_NE(layer, nullptr);
+    }
+    template <class T> void startLevelPlaying(T*& layer, int levelNumber) {
+        ASSERT_NO_FATAL_FAILURE(startLevel(layer, levelNumber));
+        waitForBoardClose([&] { return layer->isInputOn(); });
+    }
+    // Drags the walker's ready tool k onto its silhouette; the time of the release.
+    double placeReady(test::ExperimentPlayer& walker, SequenceScene* scene, int k) {
+        EXPECT_EQ(walker.readyTool(), scene->tool(k));
+        player.dragTool(scene->tool(k), test::Harness::worldCenter(scene->shadow(k)));
+        return h.now();
+    }
     void start() {
         level = startScene<volcano>();
         ASSERT_NE(level, nullptr);
     }
-    bool boardUp() const { return h.findByClass("RingAlertExtra") != nullptr; }
-    // Starts level 4 and lets the materials board close; the scene's check takes the signal
-    // in the frame after the close.
+    // Starts level 4 and lets the materials board close.
     void startPlaying() {
-        start();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(level->isInputOn());
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(waitForBoardClose([&] { return level->isInputOn(); }));
         h.clearEvents();
     }
     // Drags tool k onto its silhouette's centre once its prompt has grown it (a press during
@@ -94,12 +86,6 @@ class SequenceFixture : public ::testing::Test {
         h.tap(centre);
         h.tap(centre);
     }
-    std::vector<double> effectTimes(const std::string& file, double t0) const {
-        std::vector<double> out;
-        for (const auto& e : h.events("effect", "file", file))
-            out.push_back(e.t - t0);
-        return out;
-    }
     std::vector<double> logTimes(const std::string& text, double t0) const {
         std::vector<double> out;
         for (const auto& e : h.events("log", "text", text))
@@ -110,15 +96,5 @@ class SequenceFixture : public ::testing::Test {
     double timeUntil(const std::function<bool()>& pred, double t0, double maxSeconds = 15) {
         return h.until(pred, maxSeconds) ? h.now() - t0 : -1;
     }
-    std::vector<std::string> hostCalls(const std::string& method) const {
-        std::vector<std::string> out;
-        for (const auto& e : h.events("host", "method", method))
-            out.push_back(e.str("args"));
-        return out;
-    }
-
-    test::Harness h;
-    test::ExperimentPlayer player;
-    engine::RecordingHostBridge* host = nullptr;
     volcano* level = nullptr;
 };

@@ -5,39 +5,20 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/AssetPackPath.h"
-#include "engine/core/Director.h"
-#include "engine/platform/HostBridge.h"
-#include "engine/platform/RecordingHostBridge.h"
+#include "LevelFixture.h"
 #include "experiments/tray/Blow_Ballon.h"
 #include "shell/GameState.h"
-#include "support/AssetRequests.h"
-#include "support/ExperimentPlayer.h"
-#include "support/Harness.h"
 
-class TrayFixture : public ::testing::Test {
+class TrayFixture : public LevelFixture {
 protected:
-    static constexpr double kFrame = engine::Director::kFrameSeconds;
-    static constexpr double kWithinFrame = kFrame + 1e-6;
-
-    explicit TrayFixture(engine::Size visible = {1024, 768}) : h(visible, KB_DEFAULT_ASSET_DIR), player(h) {}
+    explicit TrayFixture(engine::Size visible = {1024, 768}) : LevelFixture(visible) {}
 
     void SetUp() override {
-        resetGameState();
+        LevelFixture::SetUp();
         LevelNumber = 2;
-        auto bridge = std::make_unique<engine::RecordingHostBridge>();
-        host = bridge.get();
-        engine::HostBridge::set(std::move(bridge));
-    }
-    void TearDown() override {
-        // Whatever the level asked for is in the placeholder pack.
-        EXPECT_EQ(test::assetsThePackLacks(h.assetEvents()), std::vector<std::string>{});
-        engine::HostBridge::set(nullptr);
-        resetGameState();
     }
 
     // Builds the scene as the first one; the build itself opens the materials board.
@@ -47,21 +28,11 @@ protected:
         ASSERT_NE(level, nullptr);
         h.run(scene);
     }
-    bool boardUp() const { return h.findByClass("RingAlertExtra") != nullptr; }
-    // Starts the level and lets the materials board close; the scene's check runs in the
-    // frame after the close.
+    // Starts the level and lets the materials board close.
     void startPlaying() {
-        start();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(level->isTouchOn());
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_NO_FATAL_FAILURE(waitForBoardClose([&] { return level->isTouchOn(); }));
         h.clearEvents();
-    }
-    // Game time of each "effect" of a file, relative to t0.
-    std::vector<double> effectTimes(const std::string& file, double t0) const {
-        std::vector<double> out;
-        for (const auto& e : h.events("effect", "file", file)) out.push_back(e.t - t0);
-        return out;
     }
     std::vector<double> eventTimes(const std::string& ev, double t0) const {
         std::vector<double> out;
@@ -91,14 +62,6 @@ protected:
         return first;
     }
     void tapOn(const engine::Node* node) { h.tap(test::Harness::worldCenter(node)); }
-    std::vector<std::string> hostCalls(const std::string& method) const {
-        std::vector<std::string> out;
-        for (const auto& e : h.events("host", "method", method)) out.push_back(e.str("args"));
-        return out;
-    }
 
-    test::Harness h;
-    test::ExperimentPlayer player;
-    engine::RecordingHostBridge* host = nullptr;
     Blow_Ballon* level = nullptr;
 };

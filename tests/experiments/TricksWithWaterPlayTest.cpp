@@ -70,17 +70,8 @@ class TricksWithWaterPlay : public SequenceFixture, public ::testing::WithParamI
     explicit TricksWithWaterPlay(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(tricks, h)) {}
 
-    void startTricks() {
-        LevelNumber = 13;
-        tricks = startScene<TricksWithWater>();
-        ASSERT_NE(tricks, nullptr);
-    }
-    void startTricksPlaying() {
-        startTricks();
-        ASSERT_TRUE(h.until([&] { return !boardUp(); }, 10));
-        h.frames(1);
-        ASSERT_TRUE(tricks->isInputOn());
-    }
+    void startTricks() { startLevel(tricks, 13); }
+    void startTricksPlaying() { startLevelPlaying(tricks, 13); }
     // Plays on until pred holds (placing ready tools and tapping the cap as a child would).
     void playUntil(const std::function<bool()>& pred, double maxSeconds = 90) {
         const double end = h.now() + maxSeconds;
