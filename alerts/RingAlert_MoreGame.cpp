@@ -11,6 +11,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Label.h"
 #include "shell/AdmobHelper.h"
+#include "shell/BuildSettings.h"
 
 using namespace engine;
 
@@ -21,6 +22,31 @@ constexpr float kRow = 128;
 void playClick() { AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f); }
 
 } // namespace
+
+void RingAlert_MoreGame::openFromButton(Node& screen, const TouchGate& touchStatus) {
+    if (isPlayGoogleAccountIndex != 1) {
+        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
+        return;
+    }
+    if (!AdmobHelper::isInternetConnected())
+        return;
+    if (!isLoadMoreGames) {
+        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
+        return;
+    }
+    openOver(screen, touchStatus);
+}
+
+void RingAlert_MoreGame::openOver(Node& screen, const TouchGate& touchStatus) {
+    touchStatus(false);
+    AlertIndex_MoreGame = kOpen;
+    if (auto list = create()) {
+        screen.addChild(list, kZOrder, kTag);
+        return;
+    }
+    AlertIndex_MoreGame = 0;
+    touchStatus(true);
+}
 
 std::shared_ptr<RingAlert_MoreGame> RingAlert_MoreGame::create() { return engine::create<RingAlert_MoreGame>(); }
 

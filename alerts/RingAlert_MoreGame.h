@@ -4,6 +4,7 @@
 // the icon cache (webTexture) when every icon has arrived, otherwise from "moregame.json",
 // whose icons are then fetched one at a time into the cache.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,18 @@ class RingAlert_MoreGame : public engine::Layer {
   public:
     static constexpr int kOpen = 200;
 
+    static constexpr int kZOrder = 101, kTag = 1001;
+    using TouchGate = std::function<void(bool on)>;
+
     // None when it closed at once (offline with an incomplete cache: the signal is raised).
     static std::shared_ptr<RingAlert_MoreGame> create();
+
+    // A screen's more-games button: the store search without the account flag or without a
+    // cached list, nothing while offline, else the list over the screen.
+    static void openFromButton(engine::Node& screen, const TouchGate& touchStatus);
+    // The list over a screen, whose input goes off; when no list can be built the screen
+    // gets its input back at once.
+    static void openOver(engine::Node& screen, const TouchGate& touchStatus);
 
     RingAlert_MoreGame();
     bool init() override;

@@ -30,8 +30,6 @@ constexpr float kCheckInterval = 0.5f;
 
 constexpr int kTitleZ = 21;
 constexpr int kButtonBarZ = 15;
-constexpr int kMoreGamesZ = 101;
-constexpr int kMoreGamesTag = 1001;
 constexpr int kPosterZ = 102;
 constexpr int kPosterTag = 102;
 
@@ -161,23 +159,7 @@ void LastScreen::DelayTask(int task) {
     }
 }
 
-void LastScreen::moreGames() {
-    if (isPlayGoogleAccountIndex != 1) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-        return;
-    }
-    if (!AdmobHelper::isInternetConnected())
-        return;
-    if (!isLoadMoreGames) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-        return;
-    }
-    TouchStatus(false);
-    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
-    // A list that closes at once raises the board-closed signal itself.
-    if (auto list = RingAlert_MoreGame::create())
-        addChild(list, kMoreGamesZ, kMoreGamesTag);
-}
+void LastScreen::moreGames() { RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); }); }
 
 void LastScreen::share() {
     const bool saved = GenerateImage();

@@ -284,30 +284,5 @@ void LevelSelect::onMoreGame() {
     moreGamesButton->runAction(
         act::sequence(act::scaleTo(0.2, 1.05f * fitScale), act::scaleTo(0.2, fitScale)));
     click();
-    if (isPlayGoogleAccountIndex != 1) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-        return;
-    }
-    if (!AdmobHelper::isInternetConnected())
-        return;
-    if (isLoadMoreGames)
-        openMoreGamesList();
-    else
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-}
-
-void LevelSelect::openMoreGamesList() {
-    TouchStatus(false);
-    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
-    if (auto list = createMoreGamesList()) {
-        addChild(list, 101, 1001);
-        return;
-    }
-    // No list to add: the screen takes its input back at once.
-    AlertIndex_MoreGame = 0;
-    TouchStatus(true);
-}
-
-std::shared_ptr<Node> LevelSelect::createMoreGamesList() {
-    return RingAlert_MoreGame::create();
+    RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); });
 }

@@ -39,8 +39,6 @@ class LevelSelect : public engine::Layer {
     void onNextArrow();
     void onBackArrow();
     void onCard(engine::Sprite& card);
-    void openMoreGamesList();
-    static std::shared_ptr<engine::Node> createMoreGamesList();
     bool isSliding() const;
     engine::Sprite& card(int number) { return *cards[static_cast<size_t>(number - 1)]; }
     engine::Vec2 stretched(float x, float y) const { return {scaleX * x, scaleY * y}; }

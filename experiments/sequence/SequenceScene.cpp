@@ -239,21 +239,7 @@ void SequenceScene::onMoreGame(Node*) {
         return;
     TapSound();
     pulse(moreGamesButton.get(), 0.9f, 0.2f);
-    if (isPlayGoogleAccountIndex != 1) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-        return;
-    }
-    if (!AdmobHelper::isInternetConnected())
-        return;
-    if (!isLoadMoreGames) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-        return;
-    }
-    TouchStatus(false);
-    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
-    // None when the list closed at once; it has raised the board-closed signal then.
-    if (auto list = RingAlert_MoreGame::create())
-        addChild(list, popupZ, moreGamesTag);
+    RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); });
 }
 
 // --- input gates ---

@@ -36,7 +36,6 @@ class SequenceScene : public engine::Layer, public ExperimentRoom {
     static constexpr int handZ = 16;
     static constexpr int boardZ = 55;
     static constexpr int popupZ = 101;
-    static constexpr int moreGamesTag = 1001;
     static constexpr int houseAdZ = 105;
     static constexpr int houseAdTag = 500;
     static constexpr int handCount = 7;

@@ -180,7 +180,6 @@ private:
     void returnTool();
     void updateTouch(const engine::Touches& touches);
     void playClick();
-    void openMoreGamesList();
     void setSoundImages(const std::string& file);
 
     TrayLevelData data_;

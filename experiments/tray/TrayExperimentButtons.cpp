@@ -109,20 +109,5 @@ void TrayExperiment::onHome(Node*) {
 void TrayExperiment::onMoreGame(Node*) {
     moreGamesButton->runAction(act::sequence(act::scaleTo(0.2, fitScale * 1.05f), act::scaleTo(0.2, fitScale)));
     playClick();
-    if (isPlayGoogleAccountIndex != 1) {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-    } else if (!AdmobHelper::isInternetConnected()) {
-        return;
-    } else if (isLoadMoreGames) {
-        openMoreGamesList();
-    } else {
-        AdmobHelper::showMoreApps(buildSettings::storeSearchLink);
-    }
-}
-
-void TrayExperiment::openMoreGamesList() {
-    TouchStatus(false);
-    AlertIndex_MoreGame = RingAlert_MoreGame::kOpen;
-    // None when the list closed at once; it has raised the board-closed signal then.
-    if (auto list = RingAlert_MoreGame::create()) addChild(list, 101, 1001);
+    RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); });
 }
