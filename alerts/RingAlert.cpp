@@ -21,25 +21,39 @@ namespace {
 
 constexpr const char* kLastPosterWas = "lastPosterWas";
 
-std::string cachedKey(int turn) { return "isWebPosterLoadedInCache" + std::to_string(turn); }
-std::string linkKey(int turn) { return "webPosterGameLink" + std::to_string(turn); }
+std::string cachedKey(int turn) {
+    return "isWebPosterLoadedInCache" + std::to_string(turn);
+}
+std::string linkKey(int turn) {
+    return "webPosterGameLink" + std::to_string(turn);
+}
 
-void playClick() { AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f); }
+void playClick() {
+    AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f);
+}
 
 } // namespace
 
-std::shared_ptr<RingAlert> RingAlert::create() { return engine::create<RingAlert>(); }
+std::shared_ptr<RingAlert> RingAlert::create() {
+    return engine::create<RingAlert>();
+}
 
-RingAlert::RingAlert() { visibleSize = Director::instance().getVisibleSize(); }
+RingAlert::RingAlert() {
+    visibleSize = Director::instance().getVisibleSize();
+}
 
 int RingAlert::storedTurn() {
     int turn = SettingsStore::instance().getInt(settingsKeys::getPosterTurnIndex);
     return turn >= 1 && turn <= kTurns ? turn : 1;
 }
 
-std::string RingAlert::posterFileName(int turn) { return "webPoster" + std::to_string(turn) + ".png"; }
+std::string RingAlert::posterFileName(int turn) {
+    return "webPoster" + std::to_string(turn) + ".png";
+}
 
-bool RingAlert::landscape() const { return deviceOrientation == 1; }
+bool RingAlert::landscape() const {
+    return deviceOrientation == 1;
+}
 
 bool RingAlert::init() {
     scaleX = visibleSize.width / 1024.0f;
@@ -60,8 +74,9 @@ bool RingAlert::init() {
         if (!AdmobHelper::isInternetConnected())
             return true;
         buildPoster();
-        CrossPromoWebClient::sendDocumentRequest(CrossPromoWebClient::kPoster, handles_.handle(),
-                                                 [this](const HttpResponse& r) { onBannerRequestCompleted(r); });
+        CrossPromoWebClient::sendDocumentRequest(
+            CrossPromoWebClient::kPoster, handles_.handle(),
+            [this](const HttpResponse& r) { onBannerRequestCompleted(r); });
         return true;
     }
     if (variant_ == kSavedPoster) {
@@ -191,8 +206,8 @@ void RingAlert::loadDataWithRapidJson() {
 
 void RingAlert::getProfilePictureFromServer(const std::string& url) {
     // A refused address is a failed picture: the poster stays hidden.
-    CrossPromoWebClient::getProfilePictureFromServer(url, handles_.handle(),
-                                                     [this](const HttpResponse& r) { onPosterImageRequestCompleted(r); });
+    CrossPromoWebClient::getProfilePictureFromServer(
+        url, handles_.handle(), [this](const HttpResponse& r) { onPosterImageRequestCompleted(r); });
 }
 
 void RingAlert::onPosterImageRequestCompleted(const HttpResponse& response) {
@@ -309,8 +324,9 @@ void RingAlert::onwebClose(Node*) {
         const float x = landscape() ? 512 : 384;
         const float y = landscape() ? 384 : 512;
         poster->stopAllActions();
-        poster->runAction(act::sequence(act::moveTo(0.3, design(x, y + 30)), act::moveTo(0.3, design(x, y - 30)),
-                                        act::moveTo(0.4, design(x, -1500)), act::call([this] { onwebCloseDelay(); })));
+        poster->runAction(
+            act::sequence(act::moveTo(0.3, design(x, y + 30)), act::moveTo(0.3, design(x, y - 30)),
+                          act::moveTo(0.4, design(x, -1500)), act::call([this] { onwebCloseDelay(); })));
         return;
     }
     poster->stopAllActions();

@@ -19,7 +19,9 @@ namespace {
 
 constexpr float kRow = 128;
 
-void playClick() { AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f); }
+void playClick() {
+    AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f);
+}
 
 } // namespace
 
@@ -48,15 +50,25 @@ void RingAlert_MoreGame::openOver(Node& screen, const TouchGate& touchStatus) {
     touchStatus(true);
 }
 
-std::shared_ptr<RingAlert_MoreGame> RingAlert_MoreGame::create() { return engine::create<RingAlert_MoreGame>(); }
+std::shared_ptr<RingAlert_MoreGame> RingAlert_MoreGame::create() {
+    return engine::create<RingAlert_MoreGame>();
+}
 
-RingAlert_MoreGame::RingAlert_MoreGame() { visibleSize = Director::instance().getVisibleSize(); }
+RingAlert_MoreGame::RingAlert_MoreGame() {
+    visibleSize = Director::instance().getVisibleSize();
+}
 
-int RingAlert_MoreGame::boxCount() { return std::clamp(CallCount, 0, kWebListSize); }
+int RingAlert_MoreGame::boxCount() {
+    return std::clamp(CallCount, 0, kWebListSize);
+}
 
-Button* RingAlert_MoreGame::box(int i) const { return i >= 0 && i < kWebListSize ? gameBoxes[i].get() : nullptr; }
+Button* RingAlert_MoreGame::box(int i) const {
+    return i >= 0 && i < kWebListSize ? gameBoxes[i].get() : nullptr;
+}
 
-Sprite* RingAlert_MoreGame::icon(int i) const { return i >= 0 && i < kWebListSize ? gameIcons[i].get() : nullptr; }
+Sprite* RingAlert_MoreGame::icon(int i) const {
+    return i >= 0 && i < kWebListSize ? gameIcons[i].get() : nullptr;
+}
 
 bool RingAlert_MoreGame::init() {
     scaleX = visibleSize.width / 1024.0f;
@@ -94,8 +106,9 @@ bool RingAlert_MoreGame::init() {
         spinner->setScale(fitScale);
         spinner->runAction(act::repeatForever(act::rotateBy(1.5, 360)));
         connectingOverlay->addChild(spinner);
-        CrossPromoWebClient::sendDocumentRequest(CrossPromoWebClient::kMoreGames, handles_.handle(),
-                                                 [this](const HttpResponse& r) { onMoreGamesRequestCompleted(r); });
+        CrossPromoWebClient::sendDocumentRequest(
+            CrossPromoWebClient::kMoreGames, handles_.handle(),
+            [this](const HttpResponse& r) { onMoreGamesRequestCompleted(r); });
         return true;
     }
 
@@ -104,7 +117,8 @@ bool RingAlert_MoreGame::init() {
     RingIndex = 20;
     isWebPosterLoaded = 2;
     Director::instance().resume();
-    Platform::instance().messageBox("Please check your internet connection and try again", "No connection to store");
+    Platform::instance().messageBox("Please check your internet connection and try again",
+                                    "No connection to store");
     return false;
 }
 
@@ -156,7 +170,8 @@ void RingAlert_MoreGame::buildList(bool fromCache) {
         listView->getInnerContainer()->addChild(box);
         gameBoxes[i] = box;
 
-        auto picture = fromCache && webTexture[i] ? Sprite::createWithTexture(webTexture[i]) : Sprite::create("web_icon.png");
+        auto picture = fromCache && webTexture[i] ? Sprite::createWithTexture(webTexture[i])
+                                                  : Sprite::create("web_icon.png");
         picture->setPosition(59, 59.5f);
         box->addChild(picture);
         gameIcons[i] = picture;
@@ -245,7 +260,8 @@ void RingAlert_MoreGame::loadDataWithRapidJson() {
         dimmer->setVisible(false);
         listBoard->setVisible(false);
     }
-    std::vector<char> bytes = CrossPromoWebClient::readDocument(CrossPromoWebClient::kMoreGames, documentPath);
+    std::vector<char> bytes =
+        CrossPromoWebClient::readDocument(CrossPromoWebClient::kMoreGames, documentPath);
     CrossPromoDocument doc = CrossPromoDocuments::parseMoreGames(bytes.data(), bytes.size());
     if (!doc.ok) {
         logPrint(LogPriority::Warn, "web", "moregame.json not used: %s", doc.why.c_str());
@@ -272,8 +288,8 @@ void RingAlert_MoreGame::loadDataWithRapidJson() {
 
 void RingAlert_MoreGame::getProfilePictureFromServer(const std::string& url) {
     // A refused address ends the chain like a failed icon.
-    CrossPromoWebClient::getProfilePictureFromServer(url, handles_.handle(),
-                                                     [this](const HttpResponse& r) { onIconImageRequestCompleted(r); });
+    CrossPromoWebClient::getProfilePictureFromServer(
+        url, handles_.handle(), [this](const HttpResponse& r) { onIconImageRequestCompleted(r); });
 }
 
 void RingAlert_MoreGame::onIconImageRequestCompleted(const HttpResponse& response) {

@@ -19,12 +19,14 @@ static void BM_FrameWithThousandSequences(benchmark::State& state) {
         auto n = Node::create();
         n->setContentSize(Size(20, 20));
         scene->addChild(n);
-        n->runAction(act::repeatForever(act::sequence(act::moveBy(0.3, Vec2(5, 0)), act::call([&calls] { ++calls; }),
-                                                      act::moveBy(0.3, Vec2(-5, 0)))));
+        n->runAction(act::repeatForever(act::sequence(
+            act::moveBy(0.3, Vec2(5, 0)), act::call([&calls] { ++calls; }), act::moveBy(0.3, Vec2(-5, 0)))));
     }
     d.runWithScene(scene);
-    for (auto _ : state) d.stepFrame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        d.stepFrame();
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(calls);
     d.reset();
 }
@@ -44,7 +46,8 @@ static void BM_BoxIntersectionSweep(benchmark::State& state) {
         int hits = 0;
         for (size_t i = 0; i < nodes.size(); i += 10) {
             Rect probe = nodes[i]->getBoundingBox();
-            for (auto& n : nodes) hits += probe.intersectsRect(n->getBoundingBox());
+            for (auto& n : nodes)
+                hits += probe.intersectsRect(n->getBoundingBox());
         }
         benchmark::DoNotOptimize(hits);
     }

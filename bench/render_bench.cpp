@@ -60,8 +60,8 @@ void engineSprites(benchmark::State& state) {
     auto& renderer = *canvas.renderer();
     for (auto _ : state) {
         renderer.clear();
-        engine::Director::visitInDrawOrder(root.get(), true,
-                                           [&](engine::Node* n, const engine::Affine& w) { n->draw(renderer, w); });
+        engine::Director::visitInDrawOrder(
+            root.get(), true, [&](engine::Node* n, const engine::Affine& w) { n->draw(renderer, w); });
         SDL_RenderFlush(renderer.sdl());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -73,7 +73,8 @@ void rawSdlSprites(benchmark::State& state) {
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     std::vector<SDL_Texture*> textures;
     for (int i = 0; i < kTextures; ++i) {
-        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        SDL_Texture* t =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
         auto rgba = pixels(i);
         SDL_UpdateTexture(t, nullptr, rgba.data(), kSide * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -91,12 +92,13 @@ void rawSdlSprites(benchmark::State& state) {
         SDL_RenderFlush(sdl);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    for (auto* t : textures) SDL_DestroyTexture(t);
+    for (auto* t : textures)
+        SDL_DestroyTexture(t);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(engineSprites)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawSdlSprites)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);

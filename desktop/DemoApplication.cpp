@@ -21,7 +21,7 @@ std::shared_ptr<engine::Sprite> flatPicture(const std::string& key, int w, int h
     return engine::Sprite::createWithTexture(engine::Texture::fromPixels(key, w, h, std::move(rgba)));
 }
 
-}  // namespace
+} // namespace
 
 bool DemoLayer::init() {
     engine::Size size = engine::Director::instance().getVisibleSize();
@@ -73,4 +73,4 @@ void DemoApplication::enterForeground() {
     engine::AudioEngine::instance().resumeAllEffects();
 }
 
-}  // namespace desktop
+} // namespace desktop

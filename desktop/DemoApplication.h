@@ -7,15 +7,15 @@
 namespace desktop {
 
 class DemoLayer : public engine::Layer {
-public:
+  public:
     bool init() override;
 };
 
 class DemoApplication : public engine::Application {
-public:
+  public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
 };
 
-}  // namespace desktop
+} // namespace desktop

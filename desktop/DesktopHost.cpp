@@ -32,13 +32,17 @@ constexpr double kEpsilon = 1e-6;
 // A longer pause (a debugger, a dragged window) is not caught up frame by frame.
 constexpr double kMaxCatchUpSeconds = 0.25;
 
-void say(const std::string& text) { std::fprintf(stderr, "kettlebrook: %s\n", text.c_str()); }
+void say(const std::string& text) {
+    std::fprintf(stderr, "kettlebrook: %s\n", text.c_str());
+}
 
-}  // namespace
+} // namespace
 
 DesktopHost::DesktopHost(HostOptions options) : options_(std::move(options)) {}
 
-DesktopHost::~DesktopHost() { finish(); }
+DesktopHost::~DesktopHost() {
+    finish();
+}
 
 int DesktopHost::run() {
     int code = start();
@@ -50,7 +54,8 @@ int DesktopHost::run() {
         loopHeadless();
     else
         loopWindow();
-    if (stats_) std::fprintf(stderr, "%s\n", stats_->toJson(engine::Director::instance().getGameTime()).c_str());
+    if (stats_)
+        std::fprintf(stderr, "%s\n", stats_->toJson(engine::Director::instance().getGameTime()).c_str());
     finish();
     return kExitOk;
 }
@@ -69,12 +74,14 @@ int DesktopHost::start() {
     if (options_.assetDir.empty()) {
         options_.assetDir = defaultAssetDir();
         if (!fs::is_directory(options_.assetDir, ec))
-            say("the placeholder asset pack \"" + options_.assetDir + "\" is missing; pictures will be empty");
+            say("the placeholder asset pack \"" + options_.assetDir +
+                "\" is missing; pictures will be empty");
     } else if (!fs::is_directory(options_.assetDir, ec)) {
         say("--assets: \"" + options_.assetDir + "\" is not a folder");
         return kExitUsage;
     }
-    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    if (options_.dataDir.empty())
+        options_.dataDir = defaultDataDir();
     fs::create_directories(options_.dataDir, ec);
     if (!fs::is_directory(options_.dataDir, ec)) {
         say("--data: cannot make the folder \"" + options_.dataDir + "\"");
@@ -88,13 +95,13 @@ int DesktopHost::start() {
         }
     }
     started_ = true;
-    if (options_.stats) stats_ = std::make_unique<FrameStats>();
+    if (options_.stats)
+        stats_ = std::make_unique<FrameStats>();
 
     // The director installs its own clock when it is first made; ours goes over it.
     engine::Director::instance();
-    engine::Recorder::instance().setClock([this] {
-        return std::max(engine::Director::instance().getGameTime(), stampFloor_.load());
-    });
+    engine::Recorder::instance().setClock(
+        [this] { return std::max(engine::Director::instance().getGameTime(), stampFloor_.load()); });
     // The desktop host answers calls as a device host would, but only records them.
     auto bridge = shell::makeRecordingHostBridge();
     bridge->setConnected(options_.online);
@@ -142,12 +149,16 @@ int DesktopHost::start() {
 // Script times and --until are in host time. T counts the host's frames from start (1/60 s
 // each); it equals game time except while the app is in the background, when game time stands.
 // (Following game time instead, "at T foreground" would never come.)
-double DesktopHost::hostTime() const { return static_cast<double>(hostFrame_) * kStep; }
+double DesktopHost::hostTime() const {
+    return static_cast<double>(hostFrame_) * kStep;
+}
 
 bool DesktopHost::shouldStop() const {
-    if (quit_ || engine::Director::instance().hasEnded()) return true;
+    if (quit_ || engine::Director::instance().hasEnded())
+        return true;
     double t = hostTime();
-    if (options_.until) return t + kEpsilon >= *options_.until;
+    if (options_.until)
+        return t + kEpsilon >= *options_.until;
     // Headless without an end time: the script's last command and one second more.
     return options_.headless && player_.done() && t + kEpsilon >= player_.endTime() + 1.0;
 }
@@ -161,7 +172,8 @@ double DesktopHost::runFrame() {
     stampFloor_.store(std::max(stampFloor_.load(), upcoming));
     player_.beforeFrame(t, *this);
     // A quit before the frame's input ends the run before that frame.
-    if (quit_) return -1;
+    if (quit_)
+        return -1;
     director.stepFrame();
     player_.afterFrame(t, *this);
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
@@ -173,7 +185,8 @@ void DesktopHost::loopHeadless() {
     player_.afterFrame(0, *this);
     while (!shouldStop()) {
         double us = runFrame();
-        if (stats_ && us >= 0) stats_->addFrame(us, director.countNodes(), director.textureCache().size());
+        if (stats_ && us >= 0)
+            stats_->addFrame(us, director.countNodes(), director.textureCache().size());
     }
 }
 
@@ -208,7 +221,8 @@ void DesktopHost::loopWindow() {
 }
 
 void DesktopHost::finish() {
-    if (!started_) return;
+    if (!started_)
+        return;
     started_ = false;
     // The application object ends the audio engine; it goes while the services still stand.
     ownedApp_.reset();
@@ -231,32 +245,46 @@ void DesktopHost::finish() {
     engine::Recorder::instance().setClock([] { return engine::Director::instance().getGameTime(); });
 }
 
-void DesktopHost::touchDown(engine::Vec2 p) { engine::Director::instance().touchBegan(p); }
-void DesktopHost::touchMove(engine::Vec2 p) { engine::Director::instance().touchMoved(p); }
-void DesktopHost::touchUp(engine::Vec2 p) { engine::Director::instance().touchEnded(p); }
-void DesktopHost::keyBack() { engine::Director::instance().keyReleased(engine::KeyCode::Back); }
+void DesktopHost::touchDown(engine::Vec2 p) {
+    engine::Director::instance().touchBegan(p);
+}
+void DesktopHost::touchMove(engine::Vec2 p) {
+    engine::Director::instance().touchMoved(p);
+}
+void DesktopHost::touchUp(engine::Vec2 p) {
+    engine::Director::instance().touchEnded(p);
+}
+void DesktopHost::keyBack() {
+    engine::Director::instance().keyReleased(engine::KeyCode::Back);
+}
 
 void DesktopHost::hostCall(const std::string& method) {
-    if (!callNativeMethod(method)) engine::logPrint(engine::LogPriority::Warn, "host", "no native method %s", method.c_str());
+    if (!callNativeMethod(method))
+        engine::logPrint(engine::LogPriority::Warn, "host", "no native method %s", method.c_str());
 }
 
 void DesktopHost::background() {
-    if (inBackground_ || !app_) return;
+    if (inBackground_ || !app_)
+        return;
     inBackground_ = true;
     app_->enterBackground();
 }
 
 void DesktopHost::foreground() {
-    if (!inBackground_ || !app_) return;
+    if (!inBackground_ || !app_)
+        return;
     inBackground_ = false;
     app_->enterForeground();
 }
 
 void DesktopHost::setOnline(bool online) {
-    if (bridge_) bridge_->setConnected(online);
+    if (bridge_)
+        bridge_->setConnected(online);
 }
 
-void DesktopHost::dump() { recordTree(); }
+void DesktopHost::dump() {
+    recordTree();
+}
 
 void DesktopHost::screenshot(const std::string& file) {
     engine::Image image;
@@ -292,4 +320,4 @@ int hostMain(int argc, char** argv) {
     return host.run();
 }
 
-}  // namespace desktop
+} // namespace desktop

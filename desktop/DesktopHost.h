@@ -24,7 +24,7 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 class DesktopHost : private ScriptTarget, private WindowEvents {
-public:
+  public:
     explicit DesktopHost(HostOptions options);
     ~DesktopHost() override;
     DesktopHost(const DesktopHost&) = delete;
@@ -33,7 +33,7 @@ public:
     // Runs to the end; messages for the user go to stderr. Returns the exit code.
     int run();
 
-private:
+  private:
     int start();
     void loopHeadless();
     void loopWindow();
@@ -81,4 +81,4 @@ private:
 // Parses the options and runs; what main() does.
 int hostMain(int argc, char** argv);
 
-}  // namespace desktop
+} // namespace desktop

@@ -20,15 +20,19 @@ void FrameStats::addFrame(double micros, size_t nodes, size_t textures) {
     peakTextures_ = std::max(peakTextures_, textures);
 }
 
-double FrameStats::meanMicros() const { return frames_ ? totalMicros_ / static_cast<double>(frames_) : 0; }
+double FrameStats::meanMicros() const {
+    return frames_ ? totalMicros_ / static_cast<double>(frames_) : 0;
+}
 
 double FrameStats::p99Micros() const {
-    if (!frames_) return 0;
-    long long rank = (frames_ * 99 + 99) / 100;  // ceil(0.99 n)
+    if (!frames_)
+        return 0;
+    long long rank = (frames_ * 99 + 99) / 100; // ceil(0.99 n)
     long long seen = 0;
     for (size_t i = 0; i < kBuckets; ++i) {
         seen += histogram_[i];
-        if (seen >= rank) return static_cast<double>(i);
+        if (seen >= rank)
+            return static_cast<double>(i);
     }
     return maxMicros_;
 }
@@ -50,9 +54,9 @@ std::string FrameStats::toJson(double gameSeconds) const {
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%lld,\"game_seconds\":%.3f,\"cpu_seconds\":%.3f,\"frame_us_mean\":%.1f,"
                   "\"frame_us_p99\":%.0f,\"peak_nodes\":%zu,\"peak_textures\":%zu,\"peak_rss_kb\":%ld}",
-                  frames_, gameSeconds, processCpuSeconds() - cpuAtStart_, meanMicros(), p99Micros(), peakNodes_,
-                  peakTextures_, peakResidentKb());
+                  frames_, gameSeconds, processCpuSeconds() - cpuAtStart_, meanMicros(), p99Micros(),
+                  peakNodes_, peakTextures_, peakResidentKb());
     return buf;
 }
 
-}  // namespace desktop
+} // namespace desktop

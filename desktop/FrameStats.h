@@ -8,7 +8,7 @@
 namespace desktop {
 
 class FrameStats {
-public:
+  public:
     FrameStats();
     // One frame's work in microseconds, with the scene's node and texture counts after it.
     void addFrame(double micros, size_t nodes, size_t textures);
@@ -22,7 +22,7 @@ public:
     static double processCpuSeconds();
     static long peakResidentKb();
 
-private:
+  private:
     // Frame times in whole microseconds, one bucket each up to 100 ms, then one for the rest:
     // bounded memory for runs of any length.
     static constexpr size_t kBuckets = 100000;
@@ -35,4 +35,4 @@ private:
     double cpuAtStart_ = 0;
 };
 
-}  // namespace desktop
+} // namespace desktop

@@ -18,9 +18,11 @@ constexpr int kMaxSide = 4096;
 
 bool parseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
-    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size())
+        return false;
     auto number = [](const std::string& s, int& out) {
-        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+        if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
+            return false;
         out = std::atoi(s.c_str());
         return out > 0 && out <= kMaxSide;
     };
@@ -28,13 +30,14 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }
 
 bool parseSeconds(const std::string& text, double& out) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out) && out >= 0;
 }
 
-}  // namespace
+} // namespace
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -57,23 +60,27 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
         } else if (a == "--stats") {
             options.stats = true;
         } else if (a == "--size") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (!parseSize(v, options.width, options.height)) {
-                error = "--size wants WxH with sides from 1 to " + std::to_string(kMaxSide) + ", got \"" + v + "\"";
+                error = "--size wants WxH with sides from 1 to " + std::to_string(kMaxSide) + ", got \"" + v +
+                        "\"";
                 return false;
             }
         } else if (a == "--assets" || a == "--data" || a == "--script" || a == "--trace") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             if (v.empty()) {
                 error = a + " needs a non-empty value";
                 return false;
             }
-            (a == "--assets" ? options.assetDir
-             : a == "--data" ? options.dataDir
+            (a == "--assets"   ? options.assetDir
+             : a == "--data"   ? options.dataDir
              : a == "--script" ? options.scriptFile
                                : options.traceFile) = v;
         } else if (a == "--until") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             double s = 0;
             if (!parseSeconds(v, s)) {
                 error = "--until wants a number of seconds, got \"" + v + "\"";
@@ -81,7 +88,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
             }
             options.until = s;
         } else if (a == "--web-base") {
-            if (!value(v)) return false;
+            if (!value(v))
+                return false;
             std::string why;
             if (!engine::isWebUrl(v, &why)) {
                 error = "--web-base wants an http or https address: " + why;
@@ -97,11 +105,15 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
 }
 
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kettlebrook";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kettlebrook";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/kettlebrook";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/kettlebrook";
     return "kettlebrook-data";
 }
 
-std::string defaultAssetDir() { return KB_DEFAULT_ASSET_DIR; }
+std::string defaultAssetDir() {
+    return KB_DEFAULT_ASSET_DIR;
+}
 
-}  // namespace desktop
+} // namespace desktop

@@ -16,10 +16,10 @@ struct HostOptions {
     bool headless = false;
     int width = 1024;
     int height = 768;
-    std::string assetDir;  // default: the built placeholder pack
-    std::string dataDir;   // default: the per-user data folder
+    std::string assetDir; // default: the built placeholder pack
+    std::string dataDir;  // default: the per-user data folder
     std::string scriptFile;
-    std::string traceFile;  // "-" is standard output
+    std::string traceFile; // "-" is standard output
     std::optional<double> until;
     bool online = false;
     std::string webBase;
@@ -41,4 +41,4 @@ std::string defaultAssetDir();
 
 extern const char* const kUsage;
 
-}  // namespace desktop
+} // namespace desktop

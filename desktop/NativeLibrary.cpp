@@ -10,11 +10,14 @@ namespace desktop {
 std::unique_ptr<engine::Application> startNativeLibrary() {
     // What the device's library load runs, without the JNI part.
     shell::createApplication();
-    if (engine::Application::instance()) return nullptr;
+    if (engine::Application::instance())
+        return nullptr;
     engine::logPrint(engine::LogPriority::Info, "host", "no application object: running the demo scene");
     return std::make_unique<DemoApplication>();
 }
 
-bool callNativeMethod(const std::string& name) { return shell::native::callByName(name); }
+bool callNativeMethod(const std::string& name) {
+    return shell::native::callByName(name);
+}
 
-}  // namespace desktop
+} // namespace desktop

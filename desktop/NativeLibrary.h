@@ -17,4 +17,4 @@ std::unique_ptr<engine::Application> startNativeLibrary();
 // "native" {method} event. False for an unknown name.
 bool callNativeMethod(const std::string& name);
 
-}  // namespace desktop
+} // namespace desktop

@@ -19,7 +19,8 @@ std::vector<std::string> tokens(const std::string& line) {
     std::istringstream in(line);
     std::string t;
     while (in >> t) {
-        if (t[0] == '#') break;
+        if (t[0] == '#')
+            break;
         out.push_back(t);
     }
     return out;
@@ -28,18 +29,23 @@ std::vector<std::string> tokens(const std::string& line) {
 // Plain decimals only ("12", "-3.5"): no exponents, hex, "inf" or "nan", which strtod would take.
 bool number(const std::string& text, double& out, bool signedOk) {
     size_t i = 0;
-    if (signedOk && i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (signedOk && i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
     auto digits = [&] {
         size_t from = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
         return i > from;
     };
-    if (!digits()) return false;
+    if (!digits())
+        return false;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        if (!digits()) return false;
+        if (!digits())
+            return false;
     }
-    if (i != text.size()) return false;
+    if (i != text.size())
+        return false;
     // from_chars takes no '+' and does not depend on the locale.
     const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
     auto [end, ec] = std::from_chars(begin, text.data() + text.size(), out);
@@ -80,11 +86,12 @@ constexpr Shape kShapes[] = {
     {"quit", Kind::Quit, 0, 0, "quit"},
 };
 
-}  // namespace
+} // namespace
 
 bool ScriptParser::isNativeMethod(const std::string& name) {
-    static const char* const names[] = {"myCppFunction", "myInternetMessage", "AvailAd",      "NotAvailAd",
-                                        "initGameViaNative", "ShowBannerAd",  "HideBannerAd", "endGame"};
+    static const char* const names[] = {
+        "myCppFunction",     "myInternetMessage", "AvailAd",      "NotAvailAd",
+        "initGameViaNative", "ShowBannerAd",      "HideBannerAd", "endGame"};
     return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
 }
 
@@ -92,7 +99,8 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
                              std::string& why) {
     out.reset();
     auto t = tokens(line);
-    if (t.empty()) return true;
+    if (t.empty())
+        return true;
     if (t[0] != "at") {
         why = "expected \"at T COMMAND\", got \"" + t[0] + "\"";
         return false;
@@ -109,7 +117,8 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
     }
     const Shape* shape = nullptr;
     for (const auto& s : kShapes)
-        if (t[2] == s.name) shape = &s;
+        if (t[2] == s.name)
+            shape = &s;
     if (!shape) {
         why = "unknown command \"" + t[2] + "\"";
         return false;
@@ -125,10 +134,12 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
     case Kind::Move:
     case Kind::Up:
     case Kind::Tap:
-        if (!point(t, 3, cmd.from, why)) return false;
+        if (!point(t, 3, cmd.from, why))
+            return false;
         break;
     case Kind::Drag:
-        if (!point(t, 3, cmd.from, why) || !point(t, 5, cmd.to, why)) return false;
+        if (!point(t, 3, cmd.from, why) || !point(t, 5, cmd.to, why))
+            return false;
         if (args == 5 && !number(t[7], cmd.seconds, false)) {
             why = "\"" + t[7] + "\" is not a drag length in seconds (0 or more)";
             return false;
@@ -164,7 +175,8 @@ ScriptParseResult ScriptParser::parse(const std::string& text) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         std::optional<ScriptCommand> cmd;
         std::string why;
         if (!parseLine(line, number, cmd, why)) {
@@ -174,7 +186,8 @@ ScriptParseResult ScriptParser::parse(const std::string& text) {
             result.error = "line " + std::to_string(number) + ": " + why;
             return result;
         }
-        if (cmd) result.commands.push_back(*cmd);
+        if (cmd)
+            result.commands.push_back(*cmd);
     }
     std::stable_sort(result.commands.begin(), result.commands.end(),
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.time < b.time; });
@@ -194,4 +207,4 @@ ScriptParseResult ScriptParser::parseFile(const std::string& path) {
     return parse(text.str());
 }
 
-}  // namespace desktop
+} // namespace desktop

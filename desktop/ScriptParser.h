@@ -12,13 +12,13 @@ namespace desktop {
 
 struct ScriptParseResult {
     bool ok = true;
-    std::vector<ScriptCommand> commands;  // in time order; equal times in file order
+    std::vector<ScriptCommand> commands; // in time order; equal times in file order
     int errorLine = 0;
-    std::string error;  // "line N: ..."
+    std::string error; // "line N: ..."
 };
 
 class ScriptParser {
-public:
+  public:
     // One line without its newline. Nothing for a blank or comment line; false with a
     // reason (without the line number) for a bad one.
     static bool parseLine(const std::string& line, int lineNumber, std::optional<ScriptCommand>& out,
@@ -31,4 +31,4 @@ public:
     static bool isNativeMethod(const std::string& name);
 };
 
-}  // namespace desktop
+} // namespace desktop

@@ -13,7 +13,7 @@
 namespace desktop {
 
 class ScriptTarget {
-public:
+  public:
     virtual ~ScriptTarget() = default;
     virtual void touchDown(engine::Vec2 p) = 0;
     virtual void touchMove(engine::Vec2 p) = 0;
@@ -29,7 +29,7 @@ public:
 };
 
 class ScriptPlayer {
-public:
+  public:
     ScriptPlayer() = default;
     // Commands in time order, equal times in file order (as the parser gives them).
     explicit ScriptPlayer(std::vector<ScriptCommand> commands);
@@ -46,7 +46,7 @@ public:
     // When the last command is over (a tap's up, a drag's end); 0 for an empty script.
     double endTime() const;
 
-private:
+  private:
     struct Gesture {
         engine::Vec2 from, to;
         double start = 0;
@@ -66,4 +66,4 @@ private:
     double endTime_ = 0;
 };
 
-}  // namespace desktop
+} // namespace desktop

@@ -7,7 +7,9 @@
 
 namespace desktop {
 
-TraceWriter::~TraceWriter() { close(); }
+TraceWriter::~TraceWriter() {
+    close();
+}
 
 bool TraceWriter::open(const std::string& path, std::string& why) {
     close();
@@ -23,19 +25,23 @@ bool TraceWriter::open(const std::string& path, std::string& why) {
         std::string line = e.toJson();
         line += '\n';
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!file_) return;
+        if (!file_)
+            return;
         std::fwrite(line.data(), 1, line.size(), file_);
         // Standard output is read as the run goes (a pipe); a file is flushed at the end.
-        if (!ownsFile_) std::fflush(file_);
+        if (!ownsFile_)
+            std::fflush(file_);
     });
     return true;
 }
 
 void TraceWriter::close() {
-    if (sink_) engine::Recorder::instance().removeSink(sink_);
+    if (sink_)
+        engine::Recorder::instance().removeSink(sink_);
     sink_ = 0;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!file_) return;
+    if (!file_)
+        return;
     if (ownsFile_)
         std::fclose(file_);
     else
@@ -43,4 +49,4 @@ void TraceWriter::close() {
     file_ = nullptr;
 }
 
-}  // namespace desktop
+} // namespace desktop

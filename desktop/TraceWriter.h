@@ -7,7 +7,7 @@
 namespace desktop {
 
 class TraceWriter {
-public:
+  public:
     TraceWriter() = default;
     ~TraceWriter();
     TraceWriter(const TraceWriter&) = delete;
@@ -19,11 +19,11 @@ public:
     void close();
     bool isOpen() const { return file_ != nullptr; }
 
-private:
+  private:
     std::mutex mutex_;
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
     int sink_ = 0;
 };
 
-}  // namespace desktop
+} // namespace desktop

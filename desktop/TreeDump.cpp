@@ -22,8 +22,10 @@ void appendNumber(std::string& out, float v) {
     std::string s = buf;
     // Trailing zeros say nothing: 12.50 -> 12.5, 3.00 -> 3.
     s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
+    if (s.back() == '.')
+        s.pop_back();
+    if (s == "-0")
+        s = "0";
     out += s;
 }
 
@@ -52,14 +54,15 @@ void appendNode(std::string& out, const engine::Node& node) {
     out += ",\"children\":[";
     bool first = true;
     for (const auto& child : node.getChildren()) {
-        if (!first) out += ',';
+        if (!first)
+            out += ',';
         first = false;
         appendNode(out, *child);
     }
     out += "]}";
 }
 
-}  // namespace
+} // namespace
 
 std::string treeJson(const engine::Node& node) {
     std::string out;
@@ -70,9 +73,10 @@ std::string treeJson(const engine::Node& node) {
 void recordTree() {
     engine::Scene* scene = engine::Director::instance().getRunningScene();
     std::string nodes = "[";
-    if (scene) nodes += treeJson(*scene);
+    if (scene)
+        nodes += treeJson(*scene);
     nodes += ']';
     engine::Recorder::instance().record("tree", {{"nodes", engine::RawJson{std::move(nodes)}}});
 }
 
-}  // namespace desktop
+} // namespace desktop

@@ -16,4 +16,4 @@ std::string treeJson(const engine::Node& node);
 // Records "tree" {nodes: [the running scene]} ("[]" with no scene).
 void recordTree();
 
-}  // namespace desktop
+} // namespace desktop

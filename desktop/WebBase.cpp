@@ -10,7 +10,7 @@ namespace desktop {
 namespace {
 std::mutex mutex;
 std::string override_;
-}  // namespace
+} // namespace
 
 void setWebBaseUrl(const std::string& url) {
     {
@@ -25,4 +25,4 @@ std::string webBaseUrl() {
     return override_.empty() ? std::string(crossPromoBaseUrl) : override_;
 }
 
-}  // namespace desktop
+} // namespace desktop

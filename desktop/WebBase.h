@@ -5,7 +5,7 @@
 
 namespace desktop {
 
-void setWebBaseUrl(const std::string& url);  // "" puts the built-in address back
+void setWebBaseUrl(const std::string& url); // "" puts the built-in address back
 std::string webBaseUrl();
 
-}  // namespace desktop
+} // namespace desktop

@@ -7,9 +7,11 @@
 namespace desktop {
 
 WindowView::~WindowView() {
-    renderer_.reset();  // its textures go before the SDL renderer
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (window_) SDL_DestroyWindow(window_);
+    renderer_.reset(); // its textures go before the SDL renderer
+    if (sdl_)
+        SDL_DestroyRenderer(sdl_);
+    if (window_)
+        SDL_DestroyWindow(window_);
 }
 
 bool WindowView::open(int width, int height, const engine::SurfaceAttributes& a, std::string& why) {
@@ -23,20 +25,22 @@ bool WindowView::open(int width, int height, const engine::SurfaceAttributes& a,
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.samples);
 
-    window_ = SDL_CreateWindow("Kettlebrook Bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow("Kettlebrook Bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_SHOWN);
     if (!window_) {
         why = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdl_)
+        sdl_ = SDL_CreateRenderer(window_, -1, 0);
     if (!sdl_) {
         why = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdl_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(sdl_, &info) == 0)
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     visible_ = engine::Size(static_cast<float>(width), static_cast<float>(height));
     renderer_ = std::make_unique<engine::SdlRenderer>(sdl_, visible_);
     return true;
@@ -45,7 +49,8 @@ bool WindowView::open(int width, int height, const engine::SurfaceAttributes& a,
 engine::Vec2 WindowView::toVisible(int x, int y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) return {};
+    if (w <= 0 || h <= 0)
+        return {};
     return {x * visible_.width / w, visible_.height - y * visible_.height / h};
 }
 
@@ -53,14 +58,17 @@ void WindowView::pollEvents(WindowEvents& events) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: events.closeRequested(); break;
+        case SDL_QUIT:
+            events.closeRequested();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 events.closeRequested();
             } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
                 minimised_ = true;
                 events.background();
-            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                        minimised_) {
                 minimised_ = false;
                 events.foreground();
@@ -73,7 +81,8 @@ void WindowView::pollEvents(WindowEvents& events) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown_) events.touchMove(toVisible(e.motion.x, e.motion.y));
+            if (mouseDown_)
+                events.touchMove(toVisible(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
@@ -86,19 +95,22 @@ void WindowView::pollEvents(WindowEvents& events) {
                 e.key.keysym.sym == SDLK_AC_BACK)
                 events.keyBack();
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
 
 void WindowView::draw() {
-    if (!renderer_) return;
+    if (!renderer_)
+        return;
     renderer_->clear();
     engine::Director::instance().draw(*renderer_);
 }
 
 void WindowView::present() {
-    if (sdl_) SDL_RenderPresent(sdl_);
+    if (sdl_)
+        SDL_RenderPresent(sdl_);
 }
 
-}  // namespace desktop
+} // namespace desktop

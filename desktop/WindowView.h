@@ -12,7 +12,7 @@ struct SDL_Window;
 namespace desktop {
 
 class WindowEvents {
-public:
+  public:
     virtual ~WindowEvents() = default;
     virtual void touchDown(engine::Vec2 p) = 0;
     virtual void touchMove(engine::Vec2 p) = 0;
@@ -24,7 +24,7 @@ public:
 };
 
 class WindowView {
-public:
+  public:
     WindowView() = default;
     ~WindowView();
     WindowView(const WindowView&) = delete;
@@ -40,7 +40,7 @@ public:
     bool vsync() const { return vsync_; }
     size_t textureCount() const { return renderer_ ? renderer_->textureCount() : 0; }
 
-private:
+  private:
     engine::Vec2 toVisible(int x, int y) const;
 
     SDL_Window* window_ = nullptr;
@@ -52,4 +52,4 @@ private:
     bool minimised_ = false;
 };
 
-}  // namespace desktop
+} // namespace desktop

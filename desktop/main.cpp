@@ -1,3 +1,5 @@
 #include "desktop/DesktopHost.h"
 
-int main(int argc, char** argv) { return desktop::hostMain(argc, argv); }
+int main(int argc, char** argv) {
+    return desktop::hostMain(argc, argv);
+}

@@ -15,21 +15,23 @@ std::shared_ptr<Sprite> fullScreen(Node& layer, const std::string& file, float s
     return picture;
 }
 
-std::shared_ptr<Sprite> loopingPicture(Node& layer, const std::string& pattern, int last, float perFrame, float scaleX,
-                                 float scaleY) {
+std::shared_ptr<Sprite> loopingPicture(Node& layer, const std::string& pattern, int last, float perFrame,
+                                       float scaleX, float scaleY) {
     auto picture = fullScreen(layer, Animation::formatFrameName(pattern, 1), scaleX, scaleY);
-    picture->runAction(act::repeatForever(act::animate(Animation::createWithPattern(pattern, 1, last, perFrame))));
+    picture->runAction(
+        act::repeatForever(act::animate(Animation::createWithPattern(pattern, 1, last, perFrame))));
     return picture;
 }
-}  // namespace
+} // namespace
 
 void ExperimentRoom::buildDripRoom(Node& layer, float scaleX, float scaleY) {
     background = fullScreen(layer, "bg1.png", scaleX, scaleY);
     Vec2 dripTop(scaleX * 145, scaleY * 575);
     roomDrip = fullScreen(layer, "bg1_drop.png", scaleX, scaleY);
     roomDrip->setPosition(dripTop);
-    roomDrip->runAction(act::repeatForever(act::sequence(act::show(), act::moveTo(1, Vec2(scaleX * 145, scaleY * 570)),
-                                                              act::hide(), act::place(dripTop), act::delay(2))));
+    roomDrip->runAction(
+        act::repeatForever(act::sequence(act::show(), act::moveTo(1, Vec2(scaleX * 145, scaleY * 570)),
+                                         act::hide(), act::place(dripTop), act::delay(2))));
     roomLayer1 = fullScreen(layer, "bg1_1.png", scaleX, scaleY);
     roomLayer2 = fullScreen(layer, "bg1_2.png", scaleX, scaleY);
     roomLight = fullScreen(layer, "bg1_light.png", scaleX, scaleY);

@@ -8,14 +8,14 @@
 #include "engine/core/Sprite.h"
 
 class ExperimentRoom {
-public:
+  public:
     std::shared_ptr<engine::Sprite> background;
     // "bg1.png" with its drip, two overlays and the blinking light.
     std::shared_ptr<engine::Sprite> roomDrip, roomLayer1, roomLayer2, roomLight;
     // "bg2.png" with its looping room and two wire loops.
     std::shared_ptr<engine::Sprite> roomLoop, wireLoop1, wireLoop2;
 
-protected:
+  protected:
     void buildDripRoom(engine::Node& layer, float scaleX, float scaleY);
     void buildWireRoom(engine::Node& layer, float scaleX, float scaleY);
 };

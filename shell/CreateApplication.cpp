@@ -16,6 +16,8 @@ void createApplication() {
     setEndGameHandler([] { engine::Director::instance().end(); });
 }
 
-void destroyApplication() { application.reset(); }
+void destroyApplication() {
+    application.reset();
+}
 
 } // namespace shell

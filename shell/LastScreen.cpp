@@ -159,7 +159,9 @@ void LastScreen::DelayTask(int task) {
     }
 }
 
-void LastScreen::moreGames() { RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); }); }
+void LastScreen::moreGames() {
+    RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); });
+}
 
 void LastScreen::share() {
     const bool saved = GenerateImage();
@@ -169,7 +171,8 @@ void LastScreen::share() {
                                 if (saved)
                                     AdmobHelper::ShareImageJNI();
                                 else
-                                    logPrint(LogPriority::Warn, "photo", "photo not shared: it could not be saved");
+                                    logPrint(LogPriority::Warn, "photo",
+                                             "photo not shared: it could not be saved");
                             })));
 }
 
@@ -181,8 +184,8 @@ bool LastScreen::GenerateImage() {
     }
     Size visible = Director::instance().getVisibleSize();
     buttonBar->setVisible(false);
-    const bool saved = renderNodeToFile(scene, static_cast<int>(visible.width), static_cast<int>(visible.height),
-                                        kPhotoFile, ImageFormat::Jpeg);
+    const bool saved = renderNodeToFile(scene, static_cast<int>(visible.width),
+                                        static_cast<int>(visible.height), kPhotoFile, ImageFormat::Jpeg);
     buttonBar->setVisible(true);
     return saved;
 }

@@ -427,9 +427,13 @@ void Splash::checkSchedule() {
     }
 }
 
-void Splash::webVisit() { web->webVisit(); }
+void Splash::webVisit() {
+    web->webVisit();
+}
 
-void Splash::requestNewGameIconWeb() { web->requestNewGameIconWeb(newGamePosition); }
+void Splash::requestNewGameIconWeb() {
+    web->requestNewGameIconWeb(newGamePosition);
+}
 
 void Splash::ForMoreAlert() {
     web->ForMoreAlert([this](bool on) { TouchStatus(on); });

@@ -17,7 +17,9 @@ using namespace engine;
 SplashWebContent::SplashWebContent(Layer& title, float scaleX, float scaleY, float fitScale)
     : title_(title), scaleX_(scaleX), scaleY_(scaleY), fitScale_(fitScale) {}
 
-bool SplashWebContent::titleShown() const { return CrossPromoWebClient::isOnRunningScene(title_); }
+bool SplashWebContent::titleShown() const {
+    return CrossPromoWebClient::isOnRunningScene(title_);
+}
 
 void SplashWebContent::webVisit() {
     if (isLoadChartBoost) {
@@ -42,8 +44,8 @@ void SplashWebContent::requestNewGameIconWeb(Vec2 designPoint) {
     frame_->setScale(fitScale_);
     title_.addChild(frame_, kNewGameZ);
     frame_->setPosition(scaleX_ * designPoint.x, scaleY_ * designPoint.y);
-    frame_->runAction(
-        act::repeatForever(act::sequence(act::scaleTo(0.25, 0.95f * fitScale_), act::scaleTo(0.25, fitScale_))));
+    frame_->runAction(act::repeatForever(
+        act::sequence(act::scaleTo(0.25, 0.95f * fitScale_), act::scaleTo(0.25, fitScale_))));
     const Size size = frame_->getContentSize();
 
     icon_ = Sprite::create("web_new_game_icon.png");
@@ -64,8 +66,9 @@ void SplashWebContent::requestNewGameIconWeb(Vec2 designPoint) {
     }
     if (!AdmobHelper::isInternetConnected())
         return;
-    CrossPromoWebClient::sendDocumentRequest(CrossPromoWebClient::kSingleGame, handles_.handle(),
-                                             [this](const HttpResponse& r) { onNewGameIconRequestCompleted(r); });
+    CrossPromoWebClient::sendDocumentRequest(
+        CrossPromoWebClient::kSingleGame, handles_.handle(),
+        [this](const HttpResponse& r) { onNewGameIconRequestCompleted(r); });
 }
 
 void SplashWebContent::onNewGameIconRequestCompleted(const HttpResponse& response) {
@@ -85,7 +88,8 @@ void SplashWebContent::writeFileFromRequest(const HttpResponse& response) {
 }
 
 void SplashWebContent::loadDataWithRapidJson() {
-    std::vector<char> bytes = CrossPromoWebClient::readDocument(CrossPromoWebClient::kSingleGame, documentPath_);
+    std::vector<char> bytes =
+        CrossPromoWebClient::readDocument(CrossPromoWebClient::kSingleGame, documentPath_);
     if (bytes.size() <= CrossPromoDocuments::kEmptyDocumentBytes)
         return;
     CrossPromoDocument doc = CrossPromoDocuments::parseSingleGame(bytes.data(), bytes.size());
@@ -120,7 +124,8 @@ void SplashWebContent::onNewGameIconImageRequestCompleted(const HttpResponse& re
 }
 
 bool SplashWebContent::onNewGameIconTouch(Vec2 p) {
-    if (!isNewGameTextureLoaded || !frame_ || !frame_->isVisible() || !frame_->getBoundingBox().containsPoint(p))
+    if (!isNewGameTextureLoaded || !frame_ || !frame_->isVisible() ||
+        !frame_->getBoundingBox().containsPoint(p))
         return false;
     AudioEngine::instance().playEffect("playSound.mp3", false, 1.0f, 0.0f, 1.0f);
     CrossPromoWebClient::showMoreApps(webIconLink_Stable);

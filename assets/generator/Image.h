@@ -14,7 +14,7 @@ struct Rgba {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // rows top to bottom, 4 bytes a pixel
+    std::vector<uint8_t> pixels; // rows top to bottom, 4 bytes a pixel
 
     Image(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
 
@@ -31,7 +31,8 @@ struct Image {
         if (oa <= 0.0f)
             return;
         auto mix = [&](uint8_t s, uint8_t d) {
-            return static_cast<uint8_t>(std::clamp((s * sa + d * da * (1.0f - sa)) / oa + 0.5f, 0.0f, 255.0f));
+            return static_cast<uint8_t>(
+                std::clamp((s * sa + d * da * (1.0f - sa)) / oa + 0.5f, 0.0f, 255.0f));
         };
         p[0] = mix(c.r, p[0]);
         p[1] = mix(c.g, p[1]);
@@ -40,4 +41,4 @@ struct Image {
     }
 };
 
-}  // namespace assetpack
+} // namespace assetpack

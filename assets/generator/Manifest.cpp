@@ -53,8 +53,8 @@ Manifest Manifest::parse(std::string_view text) {
             continue;
         const ManifestEntry* tex = m.find(e.option("texture"));
         if (!tex || tex->kind != AssetKind::Picture)
-            report(e.lineNumber, "texture " + e.option("texture") + " of " + e.name +
-                                     " is not a picture in the manifest");
+            report(e.lineNumber,
+                   "texture " + e.option("texture") + " of " + e.name + " is not a picture in the manifest");
     }
     std::stable_sort(errors.begin(), errors.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -77,4 +77,4 @@ std::vector<std::string> Manifest::missing(const std::vector<std::string>& names
     return result;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

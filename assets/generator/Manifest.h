@@ -11,7 +11,7 @@
 namespace assetpack {
 
 class Manifest {
-public:
+  public:
     // Reads a manifest file; an unreadable file is reported through errors().
     static Manifest load(const std::string& path);
     static Manifest parse(std::string_view text);
@@ -26,10 +26,10 @@ public:
     // The names that the manifest does not list, in the given order.
     std::vector<std::string> missing(const std::vector<std::string>& names) const;
 
-private:
+  private:
     std::vector<ManifestEntry> entries_;
     std::unordered_map<std::string, size_t> index_;
     std::vector<std::string> errors_;
 };
 
-}  // namespace assetpack
+} // namespace assetpack

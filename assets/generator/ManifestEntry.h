@@ -9,12 +9,12 @@ namespace assetpack {
 enum class AssetKind { Picture, Particle, Sound, Font };
 
 struct ManifestEntry {
-    std::string name;  // file name as the game asks for it (may contain spaces and parentheses)
+    std::string name; // file name as the game asks for it (may contain spaces and parentheses)
     AssetKind kind = AssetKind::Picture;
-    int width = 0;  // pictures only
+    int width = 0; // pictures only
     int height = 0;
-    std::map<std::string, std::string> options;  // key=value pairs; a particle file always has "texture"
-    std::string line;                            // the line as written, trimmed, without its comment
+    std::map<std::string, std::string> options; // key=value pairs; a particle file always has "texture"
+    std::string line;                           // the line as written, trimmed, without its comment
     int lineNumber = 0;
 
     std::string option(const std::string& key, const std::string& fallback = "") const {
@@ -23,4 +23,4 @@ struct ManifestEntry {
     }
 };
 
-}  // namespace assetpack
+} // namespace assetpack

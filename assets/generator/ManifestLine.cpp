@@ -14,8 +14,12 @@ struct Token {
     std::string_view text;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // `#` starts a comment at the start of a line or after whitespace, so a name may still contain one.
 std::string_view stripComment(std::string_view text) {
@@ -50,7 +54,7 @@ bool parseSize(std::string_view token, int& width, int& height) {
             return false;
     }
     if (x > 6 || token.size() - x - 1 > 6)
-        return false;  // far beyond any picture; keeps the numbers in range
+        return false; // far beyond any picture; keeps the numbers in range
     width = std::atoi(std::string(token.substr(0, x)).c_str());
     height = std::atoi(std::string(token.substr(x + 1)).c_str());
     return true;
@@ -170,7 +174,7 @@ std::string checkEntry(ManifestEntry& e, bool hasSize) {
     return "unknown file type (not .png, .jpg, .plist, .mp3 or .ttf): " + e.name;
 }
 
-}  // namespace
+} // namespace
 
 ManifestLine ManifestLine::parse(std::string_view text, int lineNumber) {
     ManifestLine result;
@@ -184,9 +188,10 @@ ManifestLine ManifestLine::parse(std::string_view text, int lineNumber) {
     if (tokens.empty())
         return result;
 
-    size_t first = 0;  // first token after the name
+    size_t first = 0; // first token after the name
     int width = 0, height = 0;
-    while (first < tokens.size() && !parseSize(tokens[first].text, width, height) && !isOption(tokens[first].text))
+    while (first < tokens.size() && !parseSize(tokens[first].text, width, height) &&
+           !isOption(tokens[first].text))
         ++first;
     if (first == 0)
         return fail("no file name before '" + std::string(tokens[0].text) + "'");
@@ -223,4 +228,4 @@ ManifestLine ManifestLine::parse(std::string_view text, int lineNumber) {
     return result;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -13,11 +13,11 @@ namespace assetpack {
 struct ManifestLine {
     enum class Status { Blank, Entry, Error };
     Status status = Status::Blank;
-    ManifestEntry entry;  // valid when status is Entry
-    std::string error;    // set when status is Error
+    ManifestEntry entry; // valid when status is Entry
+    std::string error;   // set when status is Error
 
     // Checks the line on its own; cross-line rules (duplicates, particle textures) are the Manifest's.
     static ManifestLine parse(std::string_view text, int lineNumber = 0);
 };
 
-}  // namespace assetpack
+} // namespace assetpack

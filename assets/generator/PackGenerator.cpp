@@ -33,7 +33,8 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
 std::string toolIdentity() {
     std::vector<unsigned char> self;
     readFile("/proc/self/exe", self);
-    return std::to_string(hashName(std::string_view(reinterpret_cast<const char*>(self.data()), self.size())));
+    return std::to_string(
+        hashName(std::string_view(reinterpret_cast<const char*>(self.data()), self.size())));
 }
 
 std::string stampFor(const ManifestEntry& entry, const std::string& tool, const std::string& fontPath) {
@@ -70,7 +71,7 @@ bool writeAtomically(const fs::path& path, const void* data, size_t size) {
     return !ec;
 }
 
-}  // namespace
+} // namespace
 
 int PackGenerator::run() {
     Manifest manifest = Manifest::load(options_.manifestPath);
@@ -172,8 +173,9 @@ int PackGenerator::run() {
         std::fprintf(stderr, "asset_generator: cannot write %s\n", options_.statePath.c_str());
         anyFailed = true;
     }
-    std::printf("asset_generator: %zu files, %zu written, %d removed\n", entries.size(), todo.size(), removed);
+    std::printf("asset_generator: %zu files, %zu written, %d removed\n", entries.size(), todo.size(),
+                removed);
     return anyFailed ? 1 : 0;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -10,13 +10,13 @@
 namespace assetpack {
 
 class PackGenerator {
-public:
+  public:
     struct Options {
         std::string manifestPath;
         std::string outDir;
-        std::string statePath;  // remembers what was written by whom, kept outside the pack
-        std::string fontPath;   // the font copied under the game's font name and used for the names
-        int jobs = 0;           // 0: one per core, at most 8
+        std::string statePath; // remembers what was written by whom, kept outside the pack
+        std::string fontPath;  // the font copied under the game's font name and used for the names
+        int jobs = 0;          // 0: one per core, at most 8
     };
 
     explicit PackGenerator(Options options) : options_(std::move(options)) {}
@@ -24,8 +24,8 @@ public:
     // 0 on success; 1 after printing what went wrong.
     int run();
 
-private:
+  private:
     Options options_;
 };
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -9,19 +9,34 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kShadowWords = {"silhouette", "shadow", "Shadow"};
 
-bool isSeparator(char c) { return c == '_' || c == '-' || c == ' '; }
+bool isSeparator(char c) {
+    return c == '_' || c == '-' || c == ' ';
+}
 
 Rgba fromHsv(float h, float s, float v, uint8_t alpha) {
     float c = v * s;
     float hp = std::fmod(h / 60.0f, 6.0f);
     float x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
     float r = 0, g = 0, b = 0;
-    if (hp < 1) { r = c; g = x; }
-    else if (hp < 2) { r = x; g = c; }
-    else if (hp < 3) { g = c; b = x; }
-    else if (hp < 4) { g = x; b = c; }
-    else if (hp < 5) { r = x; b = c; }
-    else { r = c; b = x; }
+    if (hp < 1) {
+        r = c;
+        g = x;
+    } else if (hp < 2) {
+        r = x;
+        g = c;
+    } else if (hp < 3) {
+        g = c;
+        b = x;
+    } else if (hp < 4) {
+        g = x;
+        b = c;
+    } else if (hp < 5) {
+        r = x;
+        b = c;
+    } else {
+        r = c;
+        b = x;
+    }
     float m = v - c;
     auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
     return {byte(r + m), byte(g + m), byte(b + m), alpha};
@@ -32,10 +47,10 @@ Rgba scaled(Rgba c, float factor) {
     return {s(c.r), s(c.g), s(c.b), c.a};
 }
 
-}  // namespace
+} // namespace
 
 uint64_t hashName(std::string_view text) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    uint64_t h = 1469598103934665603ull; // FNV-1a
     for (unsigned char c : text) {
         h ^= c;
         h *= 1099511628211ull;
@@ -96,4 +111,4 @@ Palette Palette::forEntry(const ManifestEntry& entry) {
     return p;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

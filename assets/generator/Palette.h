@@ -14,7 +14,7 @@ namespace assetpack {
 
 struct Palette {
     Rgba fill;
-    Rgba border;  // 1-px edge, darker than the fill
+    Rgba border; // 1-px edge, darker than the fill
     Rgba text;
 
     static Palette forEntry(const ManifestEntry& entry);
@@ -26,4 +26,4 @@ bool isSilhouette(const ManifestEntry& entry);
 // The name without extension and without its shadow word (and one separator next to it).
 std::string colourKey(std::string_view name);
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -16,32 +16,100 @@ struct Colour {
 
 struct Emitter {
     int maxParticles;
-    float duration;  // -1: emits for ever
+    float duration; // -1: emits for ever
     float lifespan, lifespanVariance;
-    float angle, angleVariance;  // degrees, 90 points up
+    float angle, angleVariance; // degrees, 90 points up
     float speed, speedVariance;
     float gravityX, gravityY;
     float startSize, startSizeVariance, finishSize;
     Colour start, startVariance, finish;
     float sourceVarianceX, sourceVarianceY;
-    int blendDestination;  // 1: additive, 771: alpha
+    int blendDestination; // 1: additive, 771: alpha
 };
 
 Emitter emitterFor(const std::string& kind) {
     if (kind == "burst")
-        return {60,   0.4f, 0.6f, 0.2f, 90, 180, 180, 60, 0, -150, 24, 8, 6, {1, 0.85f, 0.3f, 1},
-                {0.1f, 0.1f, 0.1f, 0}, {1, 0.5f, 0.1f, 0}, 10, 10, 1};
+        return {60,
+                0.4f,
+                0.6f,
+                0.2f,
+                90,
+                180,
+                180,
+                60,
+                0,
+                -150,
+                24,
+                8,
+                6,
+                {1, 0.85f, 0.3f, 1},
+                {0.1f, 0.1f, 0.1f, 0},
+                {1, 0.5f, 0.1f, 0},
+                10,
+                10,
+                1};
     if (kind == "stream")
-        return {120, -1, 0.9f, 0.1f, 270, 6, 160, 20, 0, -300, 18, 4, 14, {0.95f, 0.95f, 1, 0.9f},
-                {0.05f, 0.05f, 0, 0.1f}, {0.9f, 0.9f, 1, 0.6f}, 4, 0, 771};
+        return {120,
+                -1,
+                0.9f,
+                0.1f,
+                270,
+                6,
+                160,
+                20,
+                0,
+                -300,
+                18,
+                4,
+                14,
+                {0.95f, 0.95f, 1, 0.9f},
+                {0.05f, 0.05f, 0, 0.1f},
+                {0.9f, 0.9f, 1, 0.6f},
+                4,
+                0,
+                771};
     if (kind == "flame")
-        return {150, -1, 0.8f, 0.25f, 90, 12, 90, 25, 0, 40, 36, 10, 8, {1, 0.55f, 0.1f, 0.9f},
-                {0, 0.1f, 0, 0.1f}, {1, 0.15f, 0, 0}, 12, 4, 1};
+        return {150,
+                -1,
+                0.8f,
+                0.25f,
+                90,
+                12,
+                90,
+                25,
+                0,
+                40,
+                36,
+                10,
+                8,
+                {1, 0.55f, 0.1f, 0.9f},
+                {0, 0.1f, 0, 0.1f},
+                {1, 0.15f, 0, 0},
+                12,
+                4,
+                1};
     if (kind == "glow")
-        return {40, -1, 1.6f, 0.4f, 90, 180, 8, 4, 0, 0, 48, 12, 64, {1, 0.95f, 0.6f, 0.35f},
-                {0, 0, 0.1f, 0.1f}, {1, 0.9f, 0.5f, 0}, 16, 16, 1};
-    return {50, -1, 0.9f, 0.3f, 90, 180, 30, 15, 0, 0, 14, 6, 2, {1, 1, 0.9f, 1}, {0, 0, 0.1f, 0},
-            {1, 1, 1, 0}, 30, 30, 1};  // sparkle
+        return {40,
+                -1,
+                1.6f,
+                0.4f,
+                90,
+                180,
+                8,
+                4,
+                0,
+                0,
+                48,
+                12,
+                64,
+                {1, 0.95f, 0.6f, 0.35f},
+                {0, 0, 0.1f, 0.1f},
+                {1, 0.9f, 0.5f, 0},
+                16,
+                16,
+                1};
+    return {50,           -1, 0.9f, 0.3f, 90, 180, 30, 15, 0, 0, 14, 6, 2, {1, 1, 0.9f, 1}, {0, 0, 0.1f, 0},
+            {1, 1, 1, 0}, 30, 30,   1}; // sparkle
 }
 
 std::string real(float v) {
@@ -50,7 +118,7 @@ std::string real(float v) {
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 std::string ParticleWriter::write(const ManifestEntry& entry) {
     Emitter e = emitterFor(entry.option("kind"));
@@ -86,9 +154,9 @@ std::string ParticleWriter::write(const ManifestEntry& entry) {
     setReal("sourcePositionVariancex", e.sourceVarianceX);
     setReal("sourcePositionVariancey", e.sourceVarianceY);
     for (const char* zero : {"radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
-                             "tangentialAccelVariance", "rotationStart", "rotationStartVariance", "rotationEnd",
-                             "rotationEndVariance", "maxRadius", "maxRadiusVariance", "minRadius",
-                             "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance"})
+                             "tangentialAccelVariance", "rotationStart", "rotationStartVariance",
+                             "rotationEnd", "rotationEndVariance", "maxRadius", "maxRadiusVariance",
+                             "minRadius", "minRadiusVariance", "rotatePerSecond", "rotatePerSecondVariance"})
         setReal(zero, 0);
     setInt("emitterType", 0);
     setInt("blendFuncSource", 770);
@@ -113,4 +181,4 @@ std::string ParticleWriter::write(const ManifestEntry& entry) {
     return printer.CStr();
 }
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -10,8 +10,8 @@
 namespace assetpack {
 
 class ParticleWriter {
-public:
+  public:
     static std::string write(const ManifestEntry& entry);
 };
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -10,7 +10,7 @@
 namespace assetpack {
 namespace {
 
-constexpr int kMinTextSide = 20;  // smaller pictures stay without their name
+constexpr int kMinTextSide = 20; // smaller pictures stay without their name
 
 // Signed distance from a pixel centre to the edge of a rounded rectangle (negative inside).
 float roundedRectDistance(float px, float py, float w, float h, float radius) {
@@ -26,7 +26,7 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-}  // namespace
+} // namespace
 
 Image PictureWriter::draw(const ManifestEntry& entry) const {
     Image image(entry.width, entry.height);
@@ -39,7 +39,7 @@ Image PictureWriter::draw(const ManifestEntry& entry) const {
     float side = std::min(w, h);
     float radius = std::min(side * 0.15f, 24.0f);
     bool frame = style == "frame";
-    float ring = std::max(4.0f, std::floor(side / 16.0f));  // frame thickness
+    float ring = std::max(4.0f, std::floor(side / 16.0f)); // frame thickness
 
     for (int y = 0; y < entry.height; ++y) {
         for (int x = 0; x < entry.width; ++x) {
@@ -62,7 +62,8 @@ Image PictureWriter::draw(const ManifestEntry& entry) const {
     if (side >= kMinTextSide) {
         int pad = static_cast<int>(frame ? ring + 2 : std::max(3.0f, radius * 0.3f));
         Rgba textColour = frame ? palette.border : palette.text;
-        text_.drawFitted(image, entry.name, pad, pad, entry.width - 2 * pad, entry.height - 2 * pad, textColour);
+        text_.drawFitted(image, entry.name, pad, pad, entry.width - 2 * pad, entry.height - 2 * pad,
+                         textColour);
     }
     return image;
 }
@@ -77,7 +78,8 @@ std::vector<unsigned char> PictureWriter::encode(const ManifestEntry& entry) con
         for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i) {
             float a = image.pixels[i * 4 + 3] / 255.0f;
             for (int k = 0; k < 3; ++k)
-                rgb[i * 3 + k] = static_cast<unsigned char>(std::lround(image.pixels[i * 4 + k] * a + 255 * (1 - a)));
+                rgb[i * 3 + k] =
+                    static_cast<unsigned char>(std::lround(image.pixels[i * 4 + k] * a + 255 * (1 - a)));
         }
         if (!stbi_write_jpg_to_func(appendBytes, &out, image.width, image.height, 3, rgb.data(), 90))
             out.clear();
@@ -88,4 +90,4 @@ std::vector<unsigned char> PictureWriter::encode(const ManifestEntry& entry) con
     return out;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -13,15 +13,15 @@ namespace assetpack {
 class TextRenderer;
 
 class PictureWriter {
-public:
+  public:
     explicit PictureWriter(const TextRenderer& text) : text_(text) {}
 
     Image draw(const ManifestEntry& entry) const;
     // The encoded file; empty when encoding failed.
     std::vector<unsigned char> encode(const ManifestEntry& entry) const;
 
-private:
+  private:
     const TextRenderer& text_;
 };
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -25,7 +25,7 @@ void putTag(std::vector<unsigned char>& out, const char* tag) {
         out.push_back(static_cast<unsigned char>(tag[i]));
 }
 
-}  // namespace
+} // namespace
 
 double SoundWriter::seconds(const ManifestEntry& entry) {
     std::string secs = entry.option("secs");
@@ -53,8 +53,8 @@ std::vector<unsigned char> SoundWriter::write(const ManifestEntry& entry) {
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
+    put16(out, 1); // PCM
+    put16(out, 1); // mono
     put32(out, kSampleRate);
     put32(out, kSampleRate * 2);
     put16(out, 2);
@@ -87,4 +87,4 @@ std::vector<unsigned char> SoundWriter::write(const ManifestEntry& entry) {
     return out;
 }
 
-}  // namespace assetpack
+} // namespace assetpack

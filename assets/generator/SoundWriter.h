@@ -9,11 +9,11 @@
 namespace assetpack {
 
 class SoundWriter {
-public:
+  public:
     static constexpr int kSampleRate = 22050;
 
     static double seconds(const ManifestEntry& entry);
     static std::vector<unsigned char> write(const ManifestEntry& entry);
 };
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -39,7 +39,8 @@ float TextRenderer::width(const std::string& text, float scale) const {
         stbtt_GetCodepointHMetrics(&font_->info, cp, &advance, &lsb);
         w += advance * scale;
         if (i + 1 < text.size())
-            w += scale * stbtt_GetCodepointKernAdvance(&font_->info, cp, static_cast<unsigned char>(text[i + 1]));
+            w += scale *
+                 stbtt_GetCodepointKernAdvance(&font_->info, cp, static_cast<unsigned char>(text[i + 1]));
     }
     return w;
 }
@@ -105,7 +106,8 @@ void TextRenderer::drawLine(Image& image, const std::string& text, float scale, 
         stbtt_GetCodepointHMetrics(&font_->info, cp, &advance, &lsb);
         x += advance * scale;
         if (i + 1 < text.size())
-            x += scale * stbtt_GetCodepointKernAdvance(&font_->info, cp, static_cast<unsigned char>(text[i + 1]));
+            x += scale *
+                 stbtt_GetCodepointKernAdvance(&font_->info, cp, static_cast<unsigned char>(text[i + 1]));
     }
 }
 
@@ -130,11 +132,12 @@ void TextRenderer::drawFitted(Image& image, const std::string& text, int x, int 
         int top = y + (h - total) / 2;
         for (size_t i = 0; i < lines.size(); ++i) {
             float lw = width(lines[i], scale);
-            int baseline = top + static_cast<int>(i) * lineHeight + static_cast<int>(std::lround(font_->ascent * scale));
+            int baseline =
+                top + static_cast<int>(i) * lineHeight + static_cast<int>(std::lround(font_->ascent * scale));
             drawLine(image, lines[i], scale, x + (w - lw) / 2.0f, baseline, colour);
         }
         return;
     }
 }
 
-}  // namespace assetpack
+} // namespace assetpack

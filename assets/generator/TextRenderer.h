@@ -10,7 +10,7 @@
 namespace assetpack {
 
 class TextRenderer {
-public:
+  public:
     TextRenderer();
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -22,13 +22,14 @@ public:
     // and shrinks down to a small size; lines that still do not fit are left out.
     void drawFitted(Image& image, const std::string& text, int x, int y, int w, int h, Rgba colour) const;
 
-private:
+  private:
     float width(const std::string& text, float scale) const;
     std::vector<std::string> wrap(const std::string& text, float scale, float maxWidth) const;
-    void drawLine(Image& image, const std::string& text, float scale, float x, int baseline, Rgba colour) const;
+    void drawLine(Image& image, const std::string& text, float scale, float x, int baseline,
+                  Rgba colour) const;
 
     struct Font;
     std::unique_ptr<Font> font_;
 };
 
-}  // namespace assetpack
+} // namespace assetpack

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     }
     if (options.manifestPath.empty() || options.outDir.empty() || options.statePath.empty() ||
         options.fontPath.empty()) {
-        std::fprintf(stderr, "usage: asset_generator --manifest FILE --out DIR --state FILE --font TTF [--jobs N]\n");
+        std::fprintf(stderr,
+                     "usage: asset_generator --manifest FILE --out DIR --state FILE --font TTF [--jobs N]\n");
         return 2;
     }
     return assetpack::PackGenerator(options).run();

@@ -5,14 +5,15 @@ namespace engine {
 namespace {
 // Frame lengths are not exact in binary; this keeps 12 frames of 1/60 s equal to 0.2 s.
 constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
+} // namespace
 
 double IntervalAction::step(double dt, ActionRun& run) {
     if (!started_) {
         started_ = true;
         elapsed_ = 0;
         begin(run.target);
-        if (run.isStopped()) return -1;
+        if (run.isStopped())
+            return -1;
     }
     elapsed_ += dt;
     if (elapsed_ + kTimeEpsilon >= duration_) {
@@ -24,4 +25,4 @@ double IntervalAction::step(double dt, ActionRun& run) {
     return -1;
 }
 
-}  // namespace engine
+} // namespace engine

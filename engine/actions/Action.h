@@ -17,7 +17,7 @@ struct ActionRun {
 };
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     // Advances by dt seconds. Returns the unused time (>= 0) when the action has ended,
     // or a negative value while it runs.
@@ -32,7 +32,7 @@ using ActionPtr = std::unique_ptr<Action>;
 
 // An action of fixed length that maps progress 0..1 onto its node.
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
     double step(double dt, ActionRun& run) override;
     void reset() override {
@@ -46,10 +46,10 @@ public:
     // t in [0, 1]; 1 is passed exactly once, at the end.
     virtual void update(Node* target, double t) = 0;
 
-protected:
+  protected:
     double duration_;
     double elapsed_ = 0;
     bool started_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

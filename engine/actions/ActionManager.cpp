@@ -5,7 +5,8 @@
 namespace engine {
 
 void ActionManager::add(Node* target, ActionPtr action) {
-    if (!target || !action) return;
+    if (!target || !action)
+        return;
     Entry e;
     e.node = target->weak_from_this();
     e.raw = target;
@@ -15,15 +16,19 @@ void ActionManager::add(Node* target, ActionPtr action) {
 }
 
 void ActionManager::finish(Entry& e) {
-    if (e.dead) return;
+    if (e.dead)
+        return;
     e.dead = true;
-    if (auto node = e.node.lock()) --node->runningActions_;
+    if (auto node = e.node.lock())
+        --node->runningActions_;
 }
 
 void ActionManager::removeAllFrom(Node* target) {
-    if (!target || target->runningActions_ == 0) return;
+    if (!target || target->runningActions_ == 0)
+        return;
     for (auto& e : entries_)
-        if (!e.dead && e.raw == target) finish(e);
+        if (!e.dead && e.raw == target)
+            finish(e);
 }
 
 void ActionManager::update(double dt) {
@@ -36,18 +41,21 @@ void ActionManager::update(double dt) {
     for (int pass = 0; pass < kMaxPasses && begin < end; ++pass) {
         for (size_t i = begin; i < end; ++i) {
             Entry& e = entries_[i];
-            if (e.dead) continue;
+            if (e.dead)
+                continue;
             std::shared_ptr<Node> node = e.node.lock();
             if (!node) {
                 e.dead = true;
                 continue;
             }
-            if (!node->isRunning()) continue;
+            if (!node->isRunning())
+                continue;
             double step = e.fresh ? 0.0 : dt;
             e.fresh = false;
             ActionRun run{node.get(), &e.dead};
             double left = e.action->step(step, run);
-            if (left >= 0) finish(e);
+            if (left >= 0)
+                finish(e);
         }
         begin = end;
         end = entries_.size();
@@ -57,8 +65,9 @@ void ActionManager::update(double dt) {
 }
 
 void ActionManager::clear() {
-    for (auto& e : entries_) finish(e);
+    for (auto& e : entries_)
+        finish(e);
     entries_.clear();
 }
 
-}  // namespace engine
+} // namespace engine

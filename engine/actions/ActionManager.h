@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 
 class ActionManager {
-public:
+  public:
     void add(Node* target, ActionPtr action);
     void removeAllFrom(Node* target);
     // One action step. Actions started before or during it are first stepped with no
@@ -19,7 +19,7 @@ public:
     void clear();
     size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Node> node;
         Node* raw = nullptr;
@@ -34,4 +34,4 @@ private:
     bool updating_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

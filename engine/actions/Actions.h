@@ -19,8 +19,8 @@ ActionPtr scaleTo(double seconds, float sx, float sy);
 ActionPtr rotateTo(double seconds, float degrees);
 ActionPtr rotateBy(double seconds, float degrees);
 ActionPtr fadeTo(double seconds, int opacity);
-ActionPtr fadeIn(double seconds);   // fade to 255 from the current value
-ActionPtr fadeOut(double seconds);  // fade to 0 from the current value
+ActionPtr fadeIn(double seconds);  // fade to 255 from the current value
+ActionPtr fadeOut(double seconds); // fade to 0 from the current value
 ActionPtr show();
 ActionPtr hide();
 ActionPtr place(Vec2 p);
@@ -35,18 +35,16 @@ ActionPtr bounceInOut(ActionPtr timed);
 ActionPtr sequenceOf(std::vector<ActionPtr> steps);
 ActionPtr spawnOf(std::vector<ActionPtr> parts);
 
-template <class... A>
-ActionPtr sequence(A&&... steps) {
+template <class... A> ActionPtr sequence(A&&... steps) {
     std::vector<ActionPtr> v;
     (v.push_back(std::forward<A>(steps)), ...);
     return sequenceOf(std::move(v));
 }
 
-template <class... A>
-ActionPtr spawn(A&&... parts) {
+template <class... A> ActionPtr spawn(A&&... parts) {
     std::vector<ActionPtr> v;
     (v.push_back(std::forward<A>(parts)), ...);
     return spawnOf(std::move(v));
 }
 
-}  // namespace engine::act
+} // namespace engine::act

@@ -7,13 +7,13 @@
 namespace engine {
 
 class Sequence : public Action {
-public:
+  public:
     explicit Sequence(std::vector<ActionPtr> steps);
     double step(double dt, ActionRun& run) override;
     void reset() override;
     double duration() const override { return duration_; }
 
-private:
+  private:
     std::vector<ActionPtr> steps_;
     size_t index_ = 0;
     double duration_ = 0;
@@ -21,13 +21,13 @@ private:
 
 // Elements start together; the group lasts as long as the longest.
 class Spawn : public Action {
-public:
+  public:
     explicit Spawn(std::vector<ActionPtr> parts);
     double step(double dt, ActionRun& run) override;
     void reset() override;
     double duration() const override { return duration_; }
 
-private:
+  private:
     std::vector<ActionPtr> parts_;
     std::vector<bool> done_;
     double duration_ = 0;
@@ -35,16 +35,16 @@ private:
 
 // times == 0 repeats forever. A body that takes no time runs once per step.
 class Repeat : public Action {
-public:
+  public:
     Repeat(ActionPtr body, unsigned times) : body_(std::move(body)), times_(times) {}
     double step(double dt, ActionRun& run) override;
     void reset() override;
     double duration() const override;
 
-private:
+  private:
     ActionPtr body_;
     unsigned times_;
     unsigned long long count_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine

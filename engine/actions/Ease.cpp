@@ -3,7 +3,8 @@
 namespace engine {
 
 double EaseBounce::bounceOut(double t) {
-    if (t < 1 / 2.75) return 7.5625 * t * t;
+    if (t < 1 / 2.75)
+        return 7.5625 * t * t;
     if (t < 2 / 2.75) {
         t -= 1.5 / 2.75;
         return 7.5625 * t * t + 0.75;
@@ -16,7 +17,9 @@ double EaseBounce::bounceOut(double t) {
     return 7.5625 * t * t + 0.984375;
 }
 
-void EaseBounce::begin(Node* target) { inner_->begin(target); }
+void EaseBounce::begin(Node* target) {
+    inner_->begin(target);
+}
 
 void EaseBounce::update(Node* target, double t) {
     if (t >= 1) {
@@ -37,4 +40,4 @@ void EaseBounce::reset() {
     inner_->reset();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 class EaseBounce : public IntervalAction {
-public:
+  public:
     enum class Mode { In, InOut };
     EaseBounce(std::unique_ptr<IntervalAction> inner, Mode mode)
         : IntervalAction(inner->duration()), inner_(std::move(inner)), mode_(mode) {}
@@ -15,9 +15,9 @@ public:
 
     static double bounceOut(double t);
 
-private:
+  private:
     std::unique_ptr<IntervalAction> inner_;
     Mode mode_;
 };
 
-}  // namespace engine
+} // namespace engine

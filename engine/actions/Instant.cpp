@@ -12,16 +12,25 @@ double InstantAction::step(double dt, ActionRun& run) {
     return dt;
 }
 
-void ShowAction::execute(ActionRun& run) { run.target->setVisible(true); }
-void HideAction::execute(ActionRun& run) { run.target->setVisible(false); }
-void PlaceAction::execute(ActionRun& run) { run.target->setPosition(p_); }
+void ShowAction::execute(ActionRun& run) {
+    run.target->setVisible(true);
+}
+void HideAction::execute(ActionRun& run) {
+    run.target->setVisible(false);
+}
+void PlaceAction::execute(ActionRun& run) {
+    run.target->setPosition(p_);
+}
 
 void CallAction::execute(ActionRun&) {
     // Copy first: the call may stop this very action and free it.
     auto fn = fn_;
-    if (fn) fn();
+    if (fn)
+        fn();
 }
 
-void RemoveSelfAction::execute(ActionRun& run) { run.target->removeFromParent(); }
+void RemoveSelfAction::execute(ActionRun& run) {
+    run.target->removeFromParent();
+}
 
-}  // namespace engine
+} // namespace engine

@@ -8,47 +8,47 @@
 namespace engine {
 
 class InstantAction : public Action {
-public:
+  public:
     double step(double dt, ActionRun& run) override;
     void reset() override { done_ = false; }
     double duration() const override { return 0; }
     virtual void execute(ActionRun& run) = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 
 class ShowAction : public InstantAction {
-public:
+  public:
     void execute(ActionRun& run) override;
 };
 
 class HideAction : public InstantAction {
-public:
+  public:
     void execute(ActionRun& run) override;
 };
 
 class PlaceAction : public InstantAction {
-public:
+  public:
     explicit PlaceAction(Vec2 p) : p_(p) {}
     void execute(ActionRun& run) override;
 
-private:
+  private:
     Vec2 p_;
 };
 
 class CallAction : public InstantAction {
-public:
+  public:
     explicit CallAction(std::function<void()> fn) : fn_(std::move(fn)) {}
     void execute(ActionRun& run) override;
 
-private:
+  private:
     std::function<void()> fn_;
 };
 
 class RemoveSelfAction : public InstantAction {
-public:
+  public:
     void execute(ActionRun& run) override;
 };
 
-}  // namespace engine
+} // namespace engine

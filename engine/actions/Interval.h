@@ -6,41 +6,41 @@
 namespace engine {
 
 class Delay : public IntervalAction {
-public:
+  public:
     using IntervalAction::IntervalAction;
     void update(Node*, double) override {}
 };
 
 class MoveTo : public IntervalAction {
-public:
+  public:
     MoveTo(double d, Vec2 to) : IntervalAction(d), to_(to) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     Vec2 from_, to_;
 };
 
 class MoveBy : public IntervalAction {
-public:
+  public:
     MoveBy(double d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     Vec2 from_, delta_;
 };
 
 // Linear travel plus height * 4f(1 - f) for each hop.
 class JumpBy : public IntervalAction {
-public:
+  public:
     JumpBy(double d, Vec2 delta, float height, int jumps, bool absolute = false)
         : IntervalAction(d), delta_(delta), target_(delta), height_(height), jumps_(jumps < 1 ? 1 : jumps),
           absolute_(absolute) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     Vec2 from_, delta_, target_;
     float height_;
     int jumps_;
@@ -48,44 +48,44 @@ private:
 };
 
 class ScaleTo : public IntervalAction {
-public:
+  public:
     ScaleTo(double d, float sx, float sy) : IntervalAction(d), toX_(sx), toY_(sy) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     float fromX_ = 1, fromY_ = 1, toX_, toY_;
 };
 
 // Takes the shortest way round.
 class RotateTo : public IntervalAction {
-public:
+  public:
     RotateTo(double d, float degrees) : IntervalAction(d), to_(degrees) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     float from_ = 0, to_, diff_ = 0;
 };
 
 class RotateBy : public IntervalAction {
-public:
+  public:
     RotateBy(double d, float degrees) : IntervalAction(d), delta_(degrees) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     float from_ = 0, delta_;
 };
 
 class FadeTo : public IntervalAction {
-public:
+  public:
     FadeTo(double d, int opacity) : IntervalAction(d), to_(opacity) {}
     void begin(Node* target) override;
     void update(Node* target, double t) override;
 
-private:
+  private:
     int from_ = 255, to_;
 };
 
-}  // namespace engine
+} // namespace engine

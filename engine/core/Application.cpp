@@ -6,12 +6,17 @@ namespace {
 Application* current = nullptr;
 }
 
-Application::Application() { current = this; }
-
-Application::~Application() {
-    if (current == this) current = nullptr;
+Application::Application() {
+    current = this;
 }
 
-Application* Application::instance() { return current; }
+Application::~Application() {
+    if (current == this)
+        current = nullptr;
+}
 
-}  // namespace engine
+Application* Application::instance() {
+    return current;
+}
+
+} // namespace engine

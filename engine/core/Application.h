@@ -9,7 +9,7 @@ struct SurfaceAttributes {
 };
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;
@@ -24,4 +24,4 @@ public:
     virtual void enterForeground() = 0;
 };
 
-}  // namespace engine
+} // namespace engine

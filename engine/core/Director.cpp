@@ -31,7 +31,8 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 void collect(Node* node, const Affine& parentWorld, bool visibleOnly, bool clipped, const Rect& clip,
              std::vector<DrawItem>& out) {
-    if (visibleOnly && !node->isVisible()) return;
+    if (visibleOnly && !node->isVisible())
+        return;
     Affine world = parentWorld * node->nodeToParentTransform();
     bool childClipped = clipped;
     Rect childClip = clip;
@@ -46,12 +47,14 @@ void collect(Node* node, const Affine& parentWorld, bool visibleOnly, bool clipp
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         collect(children[i], world, visibleOnly, childClipped, childClip, out);
     out.push_back({node, world, node->getGlobalZOrder(), out.size(), clipped, clip});
-    for (; i < children.size(); ++i) collect(children[i], world, visibleOnly, childClipped, childClip, out);
+    for (; i < children.size(); ++i)
+        collect(children[i], world, visibleOnly, childClipped, childClip, out);
 }
 
 std::vector<DrawItem> drawList(Node* root, bool visibleOnly) {
     std::vector<DrawItem> items;
-    if (!root) return items;
+    if (!root)
+        return items;
     collect(root, Affine::identity(), visibleOnly, false, Rect(), items);
     std::stable_sort(items.begin(), items.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
@@ -60,10 +63,11 @@ std::vector<DrawItem> drawList(Node* root, bool visibleOnly) {
 
 size_t countTree(const Node* node) {
     size_t n = 1;
-    for (const auto& c : node->getChildren()) n += countTree(c.get());
+    for (const auto& c : node->getChildren())
+        n += countTree(c.get());
     return n;
 }
-}  // namespace
+} // namespace
 
 Director& Director::instance() {
     static Director director;
@@ -79,19 +83,24 @@ void Director::setView(Size visibleSize) {
     hasView_ = true;
 }
 
-void Director::visitInDrawOrder(Node* root, bool visibleOnly, const std::function<void(Node*, const Affine&)>& fn) {
-    for (auto& item : drawList(root, visibleOnly)) fn(item.node, item.world);
+void Director::visitInDrawOrder(Node* root, bool visibleOnly,
+                                const std::function<void(Node*, const Affine&)>& fn) {
+    for (auto& item : drawList(root, visibleOnly))
+        fn(item.node, item.world);
 }
 
 size_t Director::countNodes() const {
     size_t n = 0;
-    if (running_) n += countTree(running_.get());
-    if (outgoing_) n += countTree(outgoing_.get());
+    if (running_)
+        n += countTree(running_.get());
+    if (outgoing_)
+        n += countTree(outgoing_.get());
     return n;
 }
 
 double Director::transitionProgress() const {
-    if (!outgoing_ || fadeDuration_ <= 0) return 1;
+    if (!outgoing_ || fadeDuration_ <= 0)
+        return 1;
     return std::min(1.0, fadeElapsed_ / fadeDuration_);
 }
 
@@ -104,7 +113,8 @@ void Director::runWithScene(const std::shared_ptr<Scene>& scene) {
 }
 
 void Director::replaceScene(const std::shared_ptr<Scene>& scene, float fadeSeconds) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (outgoing_) {
         pendingScene_ = scene;
         pendingFade_ = fadeSeconds;
@@ -122,7 +132,8 @@ void Director::applySwitch(const std::shared_ptr<Scene>& scene, float fadeSecond
     cancelGesture();
     std::shared_ptr<Scene> old = running_;
     running_ = scene;
-    if (!old) return;
+    if (!old)
+        return;
     if (fadeSeconds > 0) {
         // The outgoing scene is frozen: it is no longer the running scene, so none of its
         // timers, actions or listeners run; it is dropped when the fade ends.
@@ -136,9 +147,11 @@ void Director::applySwitch(const std::shared_ptr<Scene>& scene, float fadeSecond
 }
 
 void Director::updateTransition(double dt) {
-    if (!outgoing_) return;
+    if (!outgoing_)
+        return;
     fadeElapsed_ += dt;
-    if (fadeElapsed_ + kTimeEpsilon < fadeDuration_) return;
+    if (fadeElapsed_ + kTimeEpsilon < fadeDuration_)
+        return;
     outgoing_->cleanup();
     releaseAtFrameEnd(outgoing_);
     outgoing_.reset();
@@ -153,7 +166,8 @@ void Director::end() {
     ended_ = true;
     animating_ = false;
     Recorder::instance().record("end");
-    if (endHandler_) endHandler_();
+    if (endHandler_)
+        endHandler_();
 }
 
 void Director::stepFrame() {
@@ -168,8 +182,10 @@ void Director::stepFrame() {
             actions_.update(kFrameSeconds);
         }
         auto hooks = hooks_;
-        for (auto& h : hooks) h.second(kFrameSeconds);
-        if (!paused_) updateTransition(kFrameSeconds);
+        for (auto& h : hooks)
+            h.second(kFrameSeconds);
+        if (!paused_)
+            updateTransition(kFrameSeconds);
     } else {
         inputQueue_.clear();
     }
@@ -178,13 +194,22 @@ void Director::stepFrame() {
 
 void Director::stepSeconds(double seconds) {
     long long frames = static_cast<long long>(seconds / kFrameSeconds + 0.5);
-    for (long long i = 0; i < frames; ++i) stepFrame();
+    for (long long i = 0; i < frames; ++i)
+        stepFrame();
 }
 
-void Director::touchBegan(Vec2 p) { inputQueue_.push_back({InputEvent::Type::Began, p}); }
-void Director::touchMoved(Vec2 p) { inputQueue_.push_back({InputEvent::Type::Moved, p}); }
-void Director::touchEnded(Vec2 p) { inputQueue_.push_back({InputEvent::Type::Ended, p}); }
-void Director::keyReleased(KeyCode key) { inputQueue_.push_back({InputEvent::Type::Key, {}, key}); }
+void Director::touchBegan(Vec2 p) {
+    inputQueue_.push_back({InputEvent::Type::Began, p});
+}
+void Director::touchMoved(Vec2 p) {
+    inputQueue_.push_back({InputEvent::Type::Moved, p});
+}
+void Director::touchEnded(Vec2 p) {
+    inputQueue_.push_back({InputEvent::Type::Ended, p});
+}
+void Director::keyReleased(KeyCode key) {
+    inputQueue_.push_back({InputEvent::Type::Key, {}, key});
+}
 
 void Director::deliverInput() {
     auto events = std::move(inputQueue_);
@@ -198,16 +223,19 @@ void Director::deliverInput() {
 }
 
 void Director::cancelGesture() {
-    if (!gesture_.active) return;
+    if (!gesture_.active)
+        return;
     if (auto claimer = gesture_.claimer.lock())
-        if (auto* c = claimer->asTouchClaimer()) c->claimedTouchCancelled();
+        if (auto* c = claimer->asTouchClaimer())
+            c->claimedTouchCancelled();
     gesture_ = Gesture{};
 }
 
 void Director::deliverTouch(const InputEvent& e) {
     // No scene hears input while a fade runs.
     if (outgoing_ || !running_ || paused_) {
-        if (e.type == InputEvent::Type::Began) cancelGesture();
+        if (e.type == InputEvent::Type::Began)
+            cancelGesture();
         return;
     }
     if (e.type == InputEvent::Type::Began) {
@@ -219,7 +247,8 @@ void Director::deliverTouch(const InputEvent& e) {
         visitInDrawOrder(running_.get(), false, [&](Node* n, const Affine&) { order.push_back(n); });
         std::reverse(order.begin(), order.end());
         std::vector<std::shared_ptr<Node>> keep;
-        for (Node* n : order) keep.push_back(n->shared_from_this());
+        for (Node* n : order)
+            keep.push_back(n->shared_from_this());
         for (Node* n : order) {
             if (auto* claimer = n->asTouchClaimer()) {
                 if (claimer->claimTouch(gesture_.touch)) {
@@ -231,25 +260,30 @@ void Director::deliverTouch(const InputEvent& e) {
         std::vector<std::shared_ptr<TouchListener>> listeners;
         for (Node* n : order)
             for (const auto& l : n->touchListeners())
-                if (l->isEnabled()) listeners.push_back(l);
+                if (l->isEnabled())
+                    listeners.push_back(l);
         gesture_.listeners = listeners;
         Touches touches{gesture_.touch};
         Scene* scene = running_.get();
         for (auto& l : listeners) {
             // A receiver that switched scenes ends the delivery: the old scene hears no more.
-            if (outgoing_ || running_.get() != scene) break;
-            if (l->isEnabled() && l->onBegan) l->onBegan(touches);
+            if (outgoing_ || running_.get() != scene)
+                break;
+            if (l->isEnabled() && l->onBegan)
+                l->onBegan(touches);
         }
         return;
     }
-    if (!gesture_.active) return;
+    if (!gesture_.active)
+        return;
     gesture_.touch.previousLocation = gesture_.touch.location;
     gesture_.touch.location = e.point;
     Touch touch = gesture_.touch;
     bool ended = e.type == InputEvent::Type::Ended;
     if (auto claimer = gesture_.claimer.lock()) {
         auto* c = claimer->asTouchClaimer();
-        if (ended) gesture_ = Gesture{};
+        if (ended)
+            gesture_ = Gesture{};
         if (c) {
             if (ended)
                 c->claimedTouchEnded(touch);
@@ -259,18 +293,21 @@ void Director::deliverTouch(const InputEvent& e) {
         return;
     }
     auto listeners = gesture_.listeners;
-    if (ended) gesture_ = Gesture{};
+    if (ended)
+        gesture_ = Gesture{};
     Touches touches{touch};
     Scene* scene = running_.get();
     for (auto& l : listeners) {
-        if (outgoing_ || running_.get() != scene) break;
+        if (outgoing_ || running_.get() != scene)
+            break;
         // A listener switched off during the gesture hears nothing more of it.
         if (!l->isEnabled()) {
             std::erase(gesture_.listeners, l);
             continue;
         }
         if (ended) {
-            if (l->onEnded) l->onEnded(touches);
+            if (l->onEnded)
+                l->onEnded(touches);
         } else if (l->onMoved) {
             l->onMoved(touches);
         }
@@ -278,18 +315,22 @@ void Director::deliverTouch(const InputEvent& e) {
 }
 
 void Director::deliverKey(KeyCode key) {
-    if (outgoing_ || !running_ || paused_) return;
+    if (outgoing_ || !running_ || paused_)
+        return;
     std::vector<Node*> order;
     visitInDrawOrder(running_.get(), false, [&](Node* n, const Affine&) { order.push_back(n); });
     std::reverse(order.begin(), order.end());
     std::vector<std::shared_ptr<KeyListener>> listeners;
     for (Node* n : order)
         for (const auto& l : n->keyListeners())
-            if (l->isEnabled()) listeners.push_back(l);
+            if (l->isEnabled())
+                listeners.push_back(l);
     Scene* scene = running_.get();
     for (auto& l : listeners) {
-        if (outgoing_ || running_.get() != scene) break;
-        if (l->isEnabled() && l->onReleased) l->onReleased(key);
+        if (outgoing_ || running_.get() != scene)
+            break;
+        if (l->isEnabled() && l->onReleased)
+            l->onReleased(key);
     }
 }
 
@@ -303,7 +344,8 @@ void Director::removeFrameHook(int id) {
 }
 
 void Director::releaseAtFrameEnd(std::shared_ptr<Node> node) {
-    if (node) releaseQueue_.push_back(std::move(node));
+    if (node)
+        releaseQueue_.push_back(std::move(node));
 }
 
 void Director::draw(Renderer& renderer) {
@@ -337,12 +379,15 @@ void Director::drawTree(Node* root, Renderer& renderer) {
         }
         item.node->draw(renderer, item.world);
     }
-    if (clipping) renderer.setClipRect(nullptr);
+    if (clipping)
+        renderer.setClipRect(nullptr);
 }
 
 void Director::reset() {
-    if (running_) running_->cleanup();
-    if (outgoing_) outgoing_->cleanup();
+    if (running_)
+        running_->cleanup();
+    if (outgoing_)
+        outgoing_->cleanup();
     running_.reset();
     outgoing_.reset();
     pendingScene_.reset();
@@ -364,4 +409,4 @@ void Director::reset() {
     MainQueue::instance().clear();
 }
 
-}  // namespace engine
+} // namespace engine

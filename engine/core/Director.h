@@ -20,7 +20,7 @@ class Renderer;
 class TouchListener;
 
 class Director {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     static Director& instance();
@@ -103,7 +103,7 @@ public:
     // Back to a fresh state (tests, restarts): no scenes, actions, timers or textures.
     void reset();
 
-private:
+  private:
     Director();
     struct InputEvent {
         enum class Type { Began, Moved, Ended, Key } type;
@@ -153,4 +153,4 @@ private:
     } gesture_;
 };
 
-}  // namespace engine
+} // namespace engine

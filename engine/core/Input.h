@@ -11,8 +11,8 @@ namespace engine {
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // visible-area points, origin lower-left, y up
-    Vec2 startLocation;  // where the gesture began
+    Vec2 location;      // visible-area points, origin lower-left, y up
+    Vec2 startLocation; // where the gesture began
     Vec2 previousLocation;
     Vec2 getLocation() const { return location; }
 };
@@ -20,7 +20,7 @@ struct Touch {
 using Touches = std::vector<Touch>;
 
 class TouchListener {
-public:
+  public:
     std::function<void(const Touches&)> onBegan;
     std::function<void(const Touches&)> onMoved;
     std::function<void(const Touches&)> onEnded;
@@ -28,7 +28,7 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     bool enabled_ = true;
 };
 
@@ -36,18 +36,18 @@ private:
 enum class KeyCode { Back = 6, Other = 0 };
 
 class KeyListener {
-public:
+  public:
     std::function<void(KeyCode)> onReleased;
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     bool enabled_ = true;
 };
 
 // A node that can take a touch for itself (image-button menus, widget buttons).
 class TouchClaimer {
-public:
+  public:
     virtual ~TouchClaimer() = default;
     // Asked front-most first when a touch begins; true claims the whole gesture.
     virtual bool claimTouch(const Touch& touch) = 0;
@@ -56,4 +56,4 @@ public:
     virtual void claimedTouchCancelled() = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -20,7 +20,7 @@ unsigned long long nextArrival() {
     static unsigned long long counter = 0;
     return ++counter;
 }
-}  // namespace
+} // namespace
 
 std::string demangledClassName(const Node& node) {
     const char* raw = typeid(node).name();
@@ -29,24 +29,33 @@ std::string demangledClassName(const Node& node) {
     std::string name = (status == 0 && demangled) ? demangled : raw;
     std::free(demangled);
     auto colon = name.rfind("::");
-    if (colon != std::string::npos) name = name.substr(colon + 2);
+    if (colon != std::string::npos)
+        name = name.substr(colon + 2);
     return name;
 }
 
 Node::Node() : arrival_(nextArrival()) {}
 
 Node::~Node() {
-    for (auto& child : children_) child->parent_ = nullptr;
+    for (auto& child : children_)
+        child->parent_ = nullptr;
 }
 
-std::shared_ptr<Node> Node::create() { return engine::create<Node>(); }
+std::shared_ptr<Node> Node::create() {
+    return engine::create<Node>();
+}
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0, child ? child->tag_ : kNoTag);
+}
 
-void Node::addChild(Node* child, int localZ) { addChild(child, localZ, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int localZ) {
+    addChild(child, localZ, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int localZ, int tag) {
-    if (!child || child == this) return;
+    if (!child || child == this)
+        return;
     if (child->parent_) {
         // Reparenting keeps the node alive and running.
         auto keep = child->shared_from_this();
@@ -62,12 +71,15 @@ void Node::addChild(Node* child, int localZ, int tag) {
 
 void Node::detachFromParent(bool cleanupNow) {
     Node* parent = parent_;
-    if (!parent) return;
+    if (!parent)
+        return;
     auto keep = shared_from_this();
-    if (cleanupNow) cleanup();
+    if (cleanupNow)
+        cleanup();
     auto it = std::find_if(parent->children_.begin(), parent->children_.end(),
                            [this](const std::shared_ptr<Node>& c) { return c.get() == this; });
-    if (it != parent->children_.end()) parent->children_.erase(it);
+    if (it != parent->children_.end())
+        parent->children_.erase(it);
     parent->sortedDirty_ = true;
     parent_ = nullptr;
     // Released after the frame, never inside the callback that removed it.
@@ -75,25 +87,32 @@ void Node::detachFromParent(bool cleanupNow) {
 }
 
 void Node::removeChild(Node* child, bool cleanupChild) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->detachFromParent(cleanupChild);
 }
 
-void Node::removeFromParentAndCleanup(bool cleanupNow) { detachFromParent(cleanupNow); }
+void Node::removeFromParentAndCleanup(bool cleanupNow) {
+    detachFromParent(cleanupNow);
+}
 
 void Node::removeAllChildren() {
     auto copy = children_;
-    for (auto& child : copy) child->detachFromParent(true);
+    for (auto& child : copy)
+        child->detachFromParent(true);
 }
 
 void Node::removeChildByTag(int tag, bool cleanupChild) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanupChild);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanupChild);
 }
 
 Node* Node::getChildByTag(int tag) const {
-    if (tag == kNoTag) return nullptr;
+    if (tag == kNoTag)
+        return nullptr;
     for (const auto& child : children_)
-        if (child->tag_ == tag) return child.get();
+        if (child->tag_ == tag)
+            return child.get();
     return nullptr;
 }
 
@@ -101,9 +120,11 @@ const std::vector<Node*>& Node::sortedChildren() const {
     if (sortedDirty_) {
         sorted_.clear();
         sorted_.reserve(children_.size());
-        for (const auto& c : children_) sorted_.push_back(c.get());
+        for (const auto& c : children_)
+            sorted_.push_back(c.get());
         std::stable_sort(sorted_.begin(), sorted_.end(), [](const Node* a, const Node* b) {
-            if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+            if (a->localZ_ != b->localZ_)
+                return a->localZ_ < b->localZ_;
             return a->arrival_ < b->arrival_;
         });
         sortedDirty_ = false;
@@ -137,13 +158,16 @@ void Node::setContentSize(Size size) {
     transformDirty_ = true;
 }
 
-void Node::setOpacity(int opacity) { opacity_ = std::clamp(opacity, 0, 255); }
+void Node::setOpacity(int opacity) {
+    opacity_ = std::clamp(opacity, 0, 255);
+}
 
 void Node::setLocalZOrder(int z) {
     localZ_ = z;
     // A changed draw order makes the node the newest among its equals.
     arrival_ = nextArrival();
-    if (parent_) parent_->sortedDirty_ = true;
+    if (parent_)
+        parent_->sortedDirty_ = true;
 }
 
 const Affine& Node::nodeToParentTransform() const {
@@ -169,21 +193,29 @@ const Affine& Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->nodeToParentTransform() * t;
     return t;
 }
 
-Affine Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+Affine Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
 Vec2 Node::convertToNodeSpace(Vec2 world) const {
     Affine t = nodeToWorldTransform();
-    if (!t.invertible()) return Vec2(NAN, NAN);
+    if (!t.invertible())
+        return Vec2(NAN, NAN);
     return t.inverse().apply(world);
 }
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
-bool Node::hasInvertibleWorldTransform() const { return nodeToWorldTransform().invertible(); }
+bool Node::hasInvertibleWorldTransform() const {
+    return nodeToWorldTransform().invertible();
+}
 
 Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -191,18 +223,22 @@ Rect Node::getBoundingBox() const {
 
 bool Node::isShownInTree() const {
     for (const Node* n = this; n; n = n->parent_)
-        if (!n->visible_) return false;
+        if (!n->visible_)
+            return false;
     return true;
 }
 
 Action* Node::runAction(ActionPtr action) {
-    if (!action) return nullptr;
+    if (!action)
+        return nullptr;
     Action* raw = action.get();
     Director::instance().actionManager().add(this, std::move(action));
     return raw;
 }
 
-void Node::stopAllActions() { Director::instance().actionManager().removeAllFrom(this); }
+void Node::stopAllActions() {
+    Director::instance().actionManager().removeAllFrom(this);
+}
 
 void Node::scheduleUpdate(std::function<void(float)> update) {
     Director::instance().scheduler().add(this, "update", Scheduler::Kind::Update, 0, std::move(update));
@@ -216,13 +252,21 @@ void Node::scheduleOnce(std::function<void(float)> callback, float delay, const 
     Director::instance().scheduler().add(this, key, Scheduler::Kind::Once, delay, std::move(callback));
 }
 
-void Node::unschedule(const std::string& key) { Director::instance().scheduler().remove(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::instance().scheduler().remove(this, key);
+}
 
-void Node::unscheduleUpdate() { unschedule("update"); }
+void Node::unscheduleUpdate() {
+    unschedule("update");
+}
 
-void Node::unscheduleAllCallbacks() { Director::instance().scheduler().removeAll(this); }
+void Node::unscheduleAllCallbacks() {
+    Director::instance().scheduler().removeAll(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return Director::instance().scheduler().has(this, key); }
+bool Node::isScheduled(const std::string& key) const {
+    return Director::instance().scheduler().has(this, key);
+}
 
 TouchListener* Node::addTouchListener() {
     touchListeners_.push_back(std::make_shared<TouchListener>());
@@ -236,13 +280,15 @@ KeyListener* Node::addKeyListener() {
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 bool Node::isRunning() const {
     Director& d = Director::instance();
-    if (d.isPaused()) return false;
+    if (d.isPaused())
+        return false;
     Scene* scene = getScene();
     return scene && scene == d.getRunningScene();
 }
@@ -250,15 +296,20 @@ bool Node::isRunning() const {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (auto& l : touchListeners_) l->setEnabled(false);
-    for (auto& l : keyListeners_) l->setEnabled(false);
+    for (auto& l : touchListeners_)
+        l->setEnabled(false);
+    for (auto& l : keyListeners_)
+        l->setEnabled(false);
     touchListeners_.clear();
     keyListeners_.clear();
-    for (auto& child : children_) child->cleanup();
+    for (auto& child : children_)
+        child->cleanup();
 }
 
 void Node::draw(Renderer&, const Affine&) {}
 
-std::string Node::className() const { return demangledClassName(*this); }
+std::string Node::className() const {
+    return demangledClassName(*this);
+}
 
-}  // namespace engine
+} // namespace engine

@@ -18,7 +18,7 @@ class Scene;
 using ActionPtr = std::unique_ptr<Action>;
 
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     static constexpr int kNoTag = INT_MIN;
 
     Node();
@@ -36,7 +36,9 @@ public:
     void addChild(Node* child, int localZ, int tag);
     void addChild(const std::shared_ptr<Node>& child) { addChild(child.get()); }
     void addChild(const std::shared_ptr<Node>& child, int localZ) { addChild(child.get(), localZ); }
-    void addChild(const std::shared_ptr<Node>& child, int localZ, int tag) { addChild(child.get(), localZ, tag); }
+    void addChild(const std::shared_ptr<Node>& child, int localZ, int tag) {
+        addChild(child.get(), localZ, tag);
+    }
     // Removal with cleanup stops the subtree's actions, timers and listeners. The node is
     // released at the end of the frame, so a callback may remove its own node.
     void removeChild(Node* child, bool cleanup = true);
@@ -150,10 +152,10 @@ public:
 
     std::shared_ptr<Node> self() { return shared_from_this(); }
 
-protected:
+  protected:
     void markTransformDirty() { transformDirty_ = true; }
 
-private:
+  private:
     void detachFromParent(bool cleanupNow);
 
     Node* parent_ = nullptr;
@@ -185,14 +187,14 @@ private:
 };
 
 // Allocates, constructs and runs init(); null when init() fails.
-template <class T, class... Args>
-std::shared_ptr<T> create(Args&&... args) {
+template <class T, class... Args> std::shared_ptr<T> create(Args&&... args) {
     auto node = std::make_shared<T>(std::forward<Args>(args)...);
-    if (!node->init()) return nullptr;
+    if (!node->init())
+        return nullptr;
     return node;
 }
 
 // Demangled class name of a node's dynamic type, without namespaces.
 std::string demangledClassName(const Node& node);
 
-}  // namespace engine
+} // namespace engine

@@ -10,7 +10,7 @@ struct Color4 {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Draws texture region src (pixels, origin top-left of the image) as a quad of size
     // `quad`, mapped to the screen by `world` (quad origin at its lower-left corner).
@@ -22,4 +22,4 @@ public:
     virtual void setClipRect(const Rect* worldRect) { (void)worldRect; }
 };
 
-}  // namespace engine
+} // namespace engine

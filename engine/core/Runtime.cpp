@@ -35,4 +35,4 @@ void resetRuntime() {
     Recorder::instance().clear();
 }
 
-}  // namespace engine
+} // namespace engine

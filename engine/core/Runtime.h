@@ -8,8 +8,8 @@
 namespace engine {
 
 struct RuntimeConfig {
-    std::string assetDir;     // pictures, particles, sounds, fonts
-    std::string writableDir;  // settings and downloaded files
+    std::string assetDir;    // pictures, particles, sounds, fonts
+    std::string writableDir; // settings and downloaded files
     Size visibleSize{1024, 768};
 };
 
@@ -20,4 +20,4 @@ void startRuntime(const RuntimeConfig& config);
 // Drops scenes, actions, timers, textures, sounds, settings and recorded events.
 void resetRuntime();
 
-}  // namespace engine
+} // namespace engine

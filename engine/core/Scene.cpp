@@ -9,11 +9,14 @@ Scene::Scene() {
     setContentSize(Director::instance().getVisibleSize());
 }
 
-std::shared_ptr<Scene> Scene::create() { return engine::create<Scene>(); }
+std::shared_ptr<Scene> Scene::create() {
+    return engine::create<Scene>();
+}
 
 std::string Scene::sceneName() const {
     for (const auto& child : getChildren())
-        if (dynamic_cast<Layer*>(child.get())) return child->className();
+        if (dynamic_cast<Layer*>(child.get()))
+            return child->className();
     return getChildren().empty() ? className() : getChildren().front()->className();
 }
 
@@ -22,6 +25,8 @@ Layer::Layer() {
     setContentSize(Director::instance().getVisibleSize());
 }
 
-std::shared_ptr<Layer> Layer::create() { return engine::create<Layer>(); }
+std::shared_ptr<Layer> Layer::create() {
+    return engine::create<Layer>();
+}
 
-}  // namespace engine
+} // namespace engine

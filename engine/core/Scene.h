@@ -5,7 +5,7 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     Scene();
     static std::shared_ptr<Scene> create();
     // Class of the scene's first layer child (what traces call the scene), else "Scene".
@@ -13,9 +13,9 @@ public:
 };
 
 class Layer : public Node {
-public:
+  public:
     Layer();
     static std::shared_ptr<Layer> create();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,14 +10,18 @@ constexpr double kTimeEpsilon = 1e-7;
 
 Scheduler::Entry* Scheduler::find(const Node* node, const std::string& key) {
     for (auto& e : entries_)
-        if (!e.dead && e.raw == node && e.key == key) return &e;
+        if (!e.dead && e.raw == node && e.key == key)
+            return &e;
     return nullptr;
 }
 
-void Scheduler::add(Node* node, const std::string& key, Kind kind, double interval, std::function<void(float)> fn) {
-    if (!node || !fn) return;
+void Scheduler::add(Node* node, const std::string& key, Kind kind, double interval,
+                    std::function<void(float)> fn) {
+    if (!node || !fn)
+        return;
     if (Entry* existing = find(node, key)) {
-        if (existing->kind == Kind::Once && kind == Kind::Once) return;
+        if (existing->kind == Kind::Once && kind == Kind::Once)
+            return;
         existing->kind = kind;
         existing->interval = interval;
         existing->fn = std::move(fn);
@@ -36,32 +40,37 @@ void Scheduler::add(Node* node, const std::string& key, Kind kind, double interv
 
 void Scheduler::remove(const Node* node, const std::string& key) {
     for (auto& e : entries_)
-        if (!e.dead && e.raw == node && e.key == key) e.dead = true;
+        if (!e.dead && e.raw == node && e.key == key)
+            e.dead = true;
 }
 
 void Scheduler::removeAll(const Node* node) {
     for (auto& e : entries_)
-        if (e.raw == node) e.dead = true;
+        if (e.raw == node)
+            e.dead = true;
 }
 
 bool Scheduler::has(const Node* node, const std::string& key) const {
     for (auto& e : entries_)
-        if (!e.dead && e.raw == node && e.key == key) return true;
+        if (!e.dead && e.raw == node && e.key == key)
+            return true;
     return false;
 }
 
 void Scheduler::update(double dt, long long frame) {
     frame_ = frame;
-    size_t count = entries_.size();  // timers added by callbacks start next frame
+    size_t count = entries_.size(); // timers added by callbacks start next frame
     for (size_t i = 0; i < count; ++i) {
         Entry& e = entries_[i];
-        if (e.dead || e.addedFrame >= frame) continue;
+        if (e.dead || e.addedFrame >= frame)
+            continue;
         std::shared_ptr<Node> node = e.node.lock();
         if (!node) {
             e.dead = true;
             continue;
         }
-        if (!node->isRunning()) continue;
+        if (!node->isRunning())
+            continue;
         switch (e.kind) {
         case Kind::Update: {
             auto fn = e.fn;
@@ -88,7 +97,8 @@ void Scheduler::update(double dt, long long frame) {
                 entries_[i].elapsed -= entries_[i].interval;
                 auto fn = entries_[i].fn;
                 fn(static_cast<float>(entries_[i].interval));
-                if (!node->isRunning()) break;
+                if (!node->isRunning())
+                    break;
             }
             break;
         }
@@ -96,6 +106,8 @@ void Scheduler::update(double dt, long long frame) {
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
 
-void Scheduler::clear() { entries_.clear(); }
+void Scheduler::clear() {
+    entries_.clear();
+}
 
-}  // namespace engine
+} // namespace engine

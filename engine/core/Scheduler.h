@@ -10,7 +10,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     enum class Kind { Update, Interval, Once };
 
     // The first call comes one interval after scheduling (per-frame: the next frame).
@@ -25,7 +25,7 @@ public:
     void clear();
     void setFrame(long long frame) { frame_ = frame; }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Node> node;
         const Node* raw = nullptr;
@@ -42,4 +42,4 @@ private:
     long long frame_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine

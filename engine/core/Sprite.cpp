@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     auto s = engine::create<Sprite>();
@@ -19,9 +21,13 @@ std::shared_ptr<Sprite> Sprite::createWithTexture(const TexturePtr& texture) {
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::create() { return engine::create<Sprite>(); }
+std::shared_ptr<Sprite> Sprite::create() {
+    return engine::create<Sprite>();
+}
 
-void Sprite::setTexture(const std::string& file) { setTexture(Director::instance().textureCache().addImage(file)); }
+void Sprite::setTexture(const std::string& file) {
+    setTexture(Director::instance().textureCache().addImage(file));
+}
 
 void Sprite::setTexture(const TexturePtr& texture) {
     texture_ = texture;
@@ -30,11 +36,15 @@ void Sprite::setTexture(const TexturePtr& texture) {
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& world) {
-    if (!texture_ || texture_->empty()) return;
+    if (!texture_ || texture_->empty())
+        return;
     Size size = getContentSize();
-    renderer.drawTexture(*texture_, Rect(0, 0, size.width, size.height), size, world, getOpacity(), flippedX_);
+    renderer.drawTexture(*texture_, Rect(0, 0, size.width, size.height), size, world, getOpacity(),
+                         flippedX_);
 }
 
-std::string Sprite::imageName() const { return texture_ ? texture_->key() : ""; }
+std::string Sprite::imageName() const {
+    return texture_ ? texture_->key() : "";
+}
 
-}  // namespace engine
+} // namespace engine

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     Sprite();
     // From an asset name or an absolute path; a missing file gives an empty picture.
     static std::shared_ptr<Sprite> create(const std::string& file);
@@ -23,9 +23,9 @@ public:
     void draw(Renderer& renderer, const Affine& world) override;
     std::string imageName() const override;
 
-private:
+  private:
     TexturePtr texture_;
     bool flippedX_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

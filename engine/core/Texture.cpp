@@ -11,4 +11,4 @@ std::shared_ptr<Texture> Texture::fromPixels(std::string key, int width, int hei
     return t;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Texture {
-public:
+  public:
     Texture(std::string key, std::string path, int width, int height)
         : key_(std::move(key)), path_(std::move(path)), width_(width), height_(height) {}
     // A texture made from decoded pixels (RGBA, width * height * 4 bytes).
@@ -23,7 +23,10 @@ public:
 
     // RGBA pixels when held in memory (decoded on demand by drawing backends).
     const std::vector<unsigned char>& pixels() const { return pixels_; }
-    void setPixels(std::vector<unsigned char> rgba) { pixels_ = std::move(rgba); ++version_; }
+    void setPixels(std::vector<unsigned char> rgba) {
+        pixels_ = std::move(rgba);
+        ++version_;
+    }
     bool hasPixels() const { return !pixels_.empty(); }
     unsigned version() const { return version_; }
 
@@ -31,7 +34,7 @@ public:
     std::shared_ptr<void> backendData;
     unsigned backendVersion = 0;
 
-private:
+  private:
     std::string key_;
     std::string path_;
     int width_ = 0;
@@ -42,4 +45,4 @@ private:
 
 using TexturePtr = std::shared_ptr<Texture>;
 
-}  // namespace engine
+} // namespace engine

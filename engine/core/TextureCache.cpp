@@ -7,11 +7,13 @@ namespace engine {
 
 TexturePtr TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end())
+        return it->second;
     std::string path = resolver_ ? resolver_(name) : name;
     int w = 0, h = 0;
     if (name.empty() || !ImageCodec::readImageSize(path, w, h)) {
-        if (reportedMissing_.insert(name).second) log("missing image: \"%s\"", name.c_str());
+        if (reportedMissing_.insert(name).second)
+            log("missing image: \"%s\"", name.c_str());
         // Not cached, so a file that appears later is found.
         return std::make_shared<Texture>(name, path, 0, 0);
     }
@@ -29,7 +31,9 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second.use_count() == 1; });
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { textures_.erase(name); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
+}
 
 void TextureCache::clear() {
     textures_.clear();
@@ -38,8 +42,9 @@ void TextureCache::clear() {
 
 std::vector<std::string> TextureCache::keys() const {
     std::vector<std::string> out;
-    for (const auto& kv : textures_) out.push_back(kv.first);
+    for (const auto& kv : textures_)
+        out.push_back(kv.first);
     return out;
 }
 
-}  // namespace engine
+} // namespace engine

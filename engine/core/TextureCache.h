@@ -10,7 +10,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     // Asset name or absolute path; cached under that key.
     TexturePtr addImage(const std::string& name);
     // Cached texture, or null when not loaded.
@@ -29,10 +29,10 @@ public:
         resolver_ = std::move(resolver);
     }
 
-private:
+  private:
     std::map<std::string, TexturePtr> textures_;
     std::set<std::string> reportedMissing_;
     std::function<std::string(const std::string&)> resolver_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -8,12 +8,12 @@
 namespace engine {
 
 class Handle {
-public:
+  public:
     Handle() = default;
     bool alive() const { return flag_ && flag_->load(); }
     explicit operator bool() const { return alive(); }
 
-private:
+  private:
     friend class HandleOwner;
     explicit Handle(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
     std::shared_ptr<std::atomic<bool>> flag_;
@@ -21,7 +21,7 @@ private:
 
 // Embed in an owner; its destructor kills every handle it gave out.
 class HandleOwner {
-public:
+  public:
     HandleOwner() : flag_(std::make_shared<std::atomic<bool>>(true)) {}
     ~HandleOwner() { flag_->store(false); }
     HandleOwner(const HandleOwner&) : HandleOwner() {}
@@ -33,8 +33,8 @@ public:
         flag_ = std::make_shared<std::atomic<bool>>(true);
     }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
-}  // namespace engine
+} // namespace engine

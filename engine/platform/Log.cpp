@@ -22,7 +22,7 @@ void emit(LogPriority priority, const char* tag, const char* format, va_list arg
     }
     Recorder::instance().record("log", {{"tag", tag ? tag : ""}, {"text", std::string(buf)}});
 }
-}  // namespace
+} // namespace
 
 void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
     va_list args;
@@ -38,6 +38,8 @@ void log(const char* format, ...) {
     va_end(args);
 }
 
-void setLogToStderr(bool enabled) { toStderr.store(enabled); }
+void setLogToStderr(bool enabled) {
+    toStderr.store(enabled);
+}
 
-}  // namespace engine
+} // namespace engine

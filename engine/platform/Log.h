@@ -16,4 +16,4 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Quiet stderr (tests keep the recorded events).
 void setLogToStderr(bool enabled);
 
-}  // namespace engine
+} // namespace engine

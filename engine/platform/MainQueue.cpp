@@ -19,7 +19,8 @@ void MainQueue::drain() {
         batch.swap(tasks_);
     }
     for (auto& task : batch)
-        if (task) task();
+        if (task)
+            task();
 }
 
 void MainQueue::clear() {
@@ -32,4 +33,4 @@ size_t MainQueue::pending() const {
     return tasks_.size();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class MainQueue {
-public:
+  public:
     static MainQueue& instance();
 
     void post(std::function<void()> task);
@@ -16,9 +16,9 @@ public:
     void clear();
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };
 
-}  // namespace engine
+} // namespace engine

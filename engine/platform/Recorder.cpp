@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 std::string formatNumber(double v) {
-    if (!std::isfinite(v)) return "null";
+    if (!std::isfinite(v))
+        return "null";
     char buf[64];
     if (v == std::floor(v) && std::fabs(v) < 1e15) {
         std::snprintf(buf, sizeof buf, "%.0f", v);
@@ -30,17 +31,27 @@ void appendValue(std::string& out, const TraceValue& value) {
         out += r->text.empty() ? "null" : r->text;
     }
 }
-}  // namespace
+} // namespace
 
 void appendJsonString(std::string& out, const std::string& text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -56,15 +67,19 @@ void appendJsonString(std::string& out, const std::string& text) {
 
 const TraceValue* TraceEvent::find(const std::string& key) const {
     for (const auto& f : fields)
-        if (f.key == key) return &f.value;
+        if (f.key == key)
+            return &f.value;
     return nullptr;
 }
 
 std::string TraceEvent::str(const std::string& key) const {
     const TraceValue* v = find(key);
-    if (!v) return "";
-    if (auto s = std::get_if<std::string>(v)) return *s;
-    if (auto r = std::get_if<RawJson>(v)) return r->text;
+    if (!v)
+        return "";
+    if (auto s = std::get_if<std::string>(v))
+        return *s;
+    if (auto r = std::get_if<RawJson>(v))
+        return r->text;
     std::string out;
     appendValue(out, *v);
     return out;
@@ -72,17 +87,23 @@ std::string TraceEvent::str(const std::string& key) const {
 
 double TraceEvent::num(const std::string& key, double fallback) const {
     const TraceValue* v = find(key);
-    if (!v) return fallback;
-    if (auto i = std::get_if<long long>(v)) return static_cast<double>(*i);
-    if (auto d = std::get_if<double>(v)) return *d;
-    if (auto b = std::get_if<bool>(v)) return *b ? 1 : 0;
+    if (!v)
+        return fallback;
+    if (auto i = std::get_if<long long>(v))
+        return static_cast<double>(*i);
+    if (auto d = std::get_if<double>(v))
+        return *d;
+    if (auto b = std::get_if<bool>(v))
+        return *b ? 1 : 0;
     return fallback;
 }
 
 bool TraceEvent::flag(const std::string& key) const {
     const TraceValue* v = find(key);
-    if (!v) return false;
-    if (auto b = std::get_if<bool>(v)) return *b;
+    if (!v)
+        return false;
+    if (auto b = std::get_if<bool>(v))
+        return *b;
     return num(key) != 0;
 }
 
@@ -116,11 +137,14 @@ void Recorder::record(std::string ev, std::vector<TraceField> fields) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         event.t = clock_ ? clock_() : 0.0;
-        if (events_.size() >= capacity_) events_.erase(events_.begin(), events_.begin() + capacity_ / 2);
+        if (events_.size() >= capacity_)
+            events_.erase(events_.begin(), events_.begin() + capacity_ / 2);
         events_.push_back(event);
-        for (auto& s : sinks_) sinks.push_back(s.second);
+        for (auto& s : sinks_)
+            sinks.push_back(s.second);
     }
-    for (auto& sink : sinks) sink(event);
+    for (auto& sink : sinks)
+        sink(event);
 }
 
 std::vector<TraceEvent> Recorder::events() const {
@@ -132,7 +156,8 @@ std::vector<TraceEvent> Recorder::events(const std::string& ev) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<TraceEvent> out;
     for (const auto& e : events_)
-        if (e.ev == ev) out.push_back(e);
+        if (e.ev == ev)
+            out.push_back(e);
     return out;
 }
 
@@ -167,4 +192,4 @@ void Recorder::setCapacity(size_t maxEvents) {
     capacity_ = maxEvents < 2 ? 2 : maxEvents;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -37,8 +37,8 @@ struct TraceField {
 };
 
 struct TraceEvent {
-    double t = 0;    // game seconds
-    std::string ev;  // event kind: "effect", "music", "host", "setting", "log", ...
+    double t = 0;   // game seconds
+    std::string ev; // event kind: "effect", "music", "host", "setting", "log", ...
     std::vector<TraceField> fields;
 
     const TraceValue* find(const std::string& key) const;
@@ -54,7 +54,7 @@ struct TraceEvent {
 void appendJsonString(std::string& out, const std::string& text);
 
 class Recorder {
-public:
+  public:
     static Recorder& instance();
 
     // Safe from any thread; the time stamp is the game time at the call.
@@ -75,7 +75,7 @@ public:
     // Bounds memory in long runs: only the newest events are kept in the list (sinks see all).
     void setCapacity(size_t maxEvents);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<TraceEvent> events_;
     std::function<double()> clock_;
@@ -84,4 +84,4 @@ private:
     size_t capacity_ = 200000;
 };
 
-}  // namespace engine
+} // namespace engine

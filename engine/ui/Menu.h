@@ -10,10 +10,9 @@
 namespace engine {
 
 class Menu : public Node, public TouchClaimer {
-public:
+  public:
     static std::shared_ptr<Menu> create();
-    template <class... Items>
-    static std::shared_ptr<Menu> create(const std::shared_ptr<Items>&... items) {
+    template <class... Items> static std::shared_ptr<Menu> create(const std::shared_ptr<Items>&... items) {
         auto menu = create();
         (menu->addChild(items.get()), ...);
         return menu;
@@ -28,10 +27,10 @@ public:
     void claimedTouchEnded(const Touch& touch) override;
     void claimedTouchCancelled() override;
 
-private:
+  private:
     MenuItemImage* itemAt(Vec2 world) const;
     bool enabled_ = true;
     std::weak_ptr<Node> pressed_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,12 +15,14 @@ std::shared_ptr<MenuItemImage> MenuItemImage::create(const std::string& normal, 
 
 void MenuItemImage::setNormalImage(const std::string& file) {
     normal_ = Director::instance().textureCache().addImage(file);
-    if (!pressed_) setTexture(normal_);
+    if (!pressed_)
+        setTexture(normal_);
 }
 
 void MenuItemImage::setSelectedImage(const std::string& file) {
     selected_ = Director::instance().textureCache().addImage(file);
-    if (pressed_) setTexture(selected_);
+    if (pressed_)
+        setTexture(selected_);
 }
 
 void MenuItemImage::setPressed(bool pressed) {
@@ -28,14 +30,16 @@ void MenuItemImage::setPressed(bool pressed) {
     // The box always follows the normal picture, so a pressed image of another size does
     // not move the hit area.
     setTexture(pressed && selected_ ? selected_ : normal_);
-    if (normal_) setContentSize(Size(static_cast<float>(normal_->width()), static_cast<float>(normal_->height())));
+    if (normal_)
+        setContentSize(Size(static_cast<float>(normal_->width()), static_cast<float>(normal_->height())));
 }
 
 void MenuItemImage::activate() {
-    if (!enabled_ || !callback_) return;
+    if (!enabled_ || !callback_)
+        return;
     auto keep = shared_from_this();
     auto cb = callback_;
     cb(this);
 }
 
-}  // namespace engine
+} // namespace engine

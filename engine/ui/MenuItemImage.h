@@ -8,7 +8,7 @@
 namespace engine {
 
 class MenuItemImage : public Sprite {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
 
     static std::shared_ptr<MenuItemImage> create(const std::string& normal, const std::string& pressed,
@@ -26,7 +26,7 @@ public:
 
     std::string imageName() const override { return normal_ ? normal_->key() : ""; }
 
-private:
+  private:
     TexturePtr normal_;
     TexturePtr selected_;
     Callback callback_;
@@ -34,4 +34,4 @@ private:
     bool pressed_ = false;
 };
 
-}  // namespace engine
+} // namespace engine

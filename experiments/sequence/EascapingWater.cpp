@@ -80,10 +80,11 @@ void EascapingWater::addStep(int k) {
     const ToolSpec& entry = kTools[static_cast<size_t>(k - 1)];
     auto silhouette = addPicture(entry.silhouette, {0, 0}, fitScale, 0);
     silhouette->setPosition(entry.placeCentred ? centred(entry.place.x, entry.place.y)
-                                              : stage(entry.place.x, entry.place.y));
+                                               : stage(entry.place.x, entry.place.y));
     silhouette->setScale(0);
     auto t = addPicture(entry.picture, {0, 0}, fitScale, 0);
-    t->setPosition(entry.trayCentred ? centred(entry.tray.x, entry.tray.y) : stage(entry.tray.x, entry.tray.y));
+    t->setPosition(entry.trayCentred ? centred(entry.tray.x, entry.tray.y)
+                                     : stage(entry.tray.x, entry.tray.y));
     t->setScale(0);
     shadows[static_cast<size_t>(k)] = silhouette;
     tools[static_cast<size_t>(k)] = t;

@@ -134,8 +134,8 @@ void InvisibleInk::addSprites() {
     target->setOpacity(kTargetOpacity);
     // The target sweeps from the start, unseen at scale 0 until the written paper is taken.
     target->runAction(act::sequence(
-        act::delay(0.2), act::repeatForever(act::sequence(act::moveTo(1, stage(342, 344)),
-                                                          act::moveTo(1, stage(637, 344))))));
+        act::delay(0.2),
+        act::repeatForever(act::sequence(act::moveTo(1, stage(342, 344)), act::moveTo(1, stage(637, 344))))));
     hiddenWriting = addAtCentre(tool(kWrittenPaper), "exp10_paper_note1.png");
     hiddenWriting->setOpacity(0);
 

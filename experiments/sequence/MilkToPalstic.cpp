@@ -37,7 +37,14 @@ constexpr int kStrainer = 7;
 
 // Build positions of the drops in the bowl, local to it; index 0 holds nothing.
 const std::array<Vec2, MilkToPalstic::kDrops + 1> MilkToPalstic::kDropAt{{
-    {0, 0}, {80, 91}, {112, 80}, {139, 81}, {95, 82}, {126, 79}, {152, 82}, {175, 87},
+    {0, 0},
+    {80, 91},
+    {112, 80},
+    {139, 81},
+    {95, 82},
+    {126, 79},
+    {152, 82},
+    {175, 87},
 }};
 
 MilkToPalstic::MilkToPalstic() : SequenceScene(levelTraits()) {}
@@ -169,7 +176,8 @@ void MilkToPalstic::addSprites() {
 
     addStep(kBowl);
     for (int i = 1; i <= kDrops; ++i) {
-        bowlDrops[static_cast<size_t>(i)] = addAt(tool(kBowl), "exp5_liquid1.png", kDropAt[static_cast<size_t>(i)]);
+        bowlDrops[static_cast<size_t>(i)] =
+            addAt(tool(kBowl), "exp5_liquid1.png", kDropAt[static_cast<size_t>(i)]);
         bowlDrops[static_cast<size_t>(i)]->setScale(0);
     }
     bowlMilk = addInto(tool(kBowl), "exp5_bowl_milk.png");

@@ -49,7 +49,8 @@ class MilkToPalstic : public SequenceScene {
   private:
     void addStep(int k, engine::Node* silhouetteParent = nullptr);
     std::shared_ptr<engine::Sprite> addInto(engine::Sprite* parent, const char* file, int z = 0);
-    std::shared_ptr<engine::Sprite> addAt(engine::Sprite* parent, const char* file, engine::Vec2 local, int z = 0);
+    std::shared_ptr<engine::Sprite> addAt(engine::Sprite* parent, const char* file, engine::Vec2 local,
+                                          int z = 0);
     bool boxMeetsCircle(engine::Sprite* t, engine::Vec2 centre) const;
     void pointAt(float x, float y);
     void tapKnob();

@@ -242,27 +242,27 @@ void MilkToPalstic::pourMilk() {
     TouchStatus(false);
     PutSound1();
     milk->setOpacity(placedOpacity);
-    milk->runAction(act::sequence(
-        act::moveTo(0.2, shadow(kMilk)->getPosition()), act::delay(0.2),
-        act::call([this] { shadow(kMilk)->setScale(0); }),
-        act::spawn(act::moveTo(0.5, centred(455, 494)), act::rotateTo(0.5, -60)), act::call([this, milk] {
-            milk->setTexture("exp5_milk1.png");
-            milkStream->setScale(1);
-            DelaySound(1);
-            panMilk->runAction(act::fadeIn(1.5));
-        }),
-        act::delay(2.5), act::call([this, milk] {
-            milkStream->setScale(0);
-            DelaySound(99);
-            milk->setTexture("exp5_milk2.png");
-        }),
-        act::spawn(act::moveTo(0.5, stage(455, 494)), act::rotateTo(0.5, 0)),
-        act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
-            TouchStatus(true);
-            if (steamEmitter)
-                steamEmitter->resetSystem();
-            pointAt(308, 226);
-        })));
+    milk->runAction(act::sequence(act::moveTo(0.2, shadow(kMilk)->getPosition()), act::delay(0.2),
+                                  act::call([this] { shadow(kMilk)->setScale(0); }),
+                                  act::spawn(act::moveTo(0.5, centred(455, 494)), act::rotateTo(0.5, -60)),
+                                  act::call([this, milk] {
+                                      milk->setTexture("exp5_milk1.png");
+                                      milkStream->setScale(1);
+                                      DelaySound(1);
+                                      panMilk->runAction(act::fadeIn(1.5));
+                                  }),
+                                  act::delay(2.5), act::call([this, milk] {
+                                      milkStream->setScale(0);
+                                      DelaySound(99);
+                                      milk->setTexture("exp5_milk2.png");
+                                  }),
+                                  act::spawn(act::moveTo(0.5, stage(455, 494)), act::rotateTo(0.5, 0)),
+                                  act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
+                                      TouchStatus(true);
+                                      if (steamEmitter)
+                                          steamEmitter->resetSystem();
+                                      pointAt(308, 226);
+                                  })));
     currentStep = kKnobStep;
 }
 
@@ -271,26 +271,26 @@ void MilkToPalstic::pourVinegar() {
     TouchStatus(false);
     PutSound1();
     vinegar->setOpacity(placedOpacity);
-    vinegar->runAction(act::sequence(
-        act::moveTo(0.2, shadow(kVinegar)->getPosition()), act::delay(0.2),
-        act::call([this] { shadow(kVinegar)->setScale(0); }),
-        act::spawn(act::moveTo(0.5, centred(427, 542)), act::rotateTo(0.5, -55)), act::call([this, vinegar] {
-            vinegar->setTexture("exp5_vinegar1.png");
-            vinegarStream->setScale(1);
-            DelaySound(1);
-            panMilk->runAction(act::fadeIn(0.5));
-            panCurd->runAction(act::fadeIn(1.5));
-        }),
-        act::delay(2.5), act::call([this, vinegar] {
-            vinegarStream->setScale(0);
-            DelaySound(99);
-            vinegar->setTexture("exp5_vinegar2.png");
-        }),
-        act::spawn(act::moveTo(0.5, stage(455, 494)), act::rotateTo(0.5, 0)),
-        act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
-            TouchStatus(true);
-            tool(kSpoon)->setOpacity(readyOpacity);
-        })));
+    vinegar->runAction(act::sequence(act::moveTo(0.2, shadow(kVinegar)->getPosition()), act::delay(0.2),
+                                     act::call([this] { shadow(kVinegar)->setScale(0); }),
+                                     act::spawn(act::moveTo(0.5, centred(427, 542)), act::rotateTo(0.5, -55)),
+                                     act::call([this, vinegar] {
+                                         vinegar->setTexture("exp5_vinegar1.png");
+                                         vinegarStream->setScale(1);
+                                         DelaySound(1);
+                                         panMilk->runAction(act::fadeIn(0.5));
+                                         panCurd->runAction(act::fadeIn(1.5));
+                                     }),
+                                     act::delay(2.5), act::call([this, vinegar] {
+                                         vinegarStream->setScale(0);
+                                         DelaySound(99);
+                                         vinegar->setTexture("exp5_vinegar2.png");
+                                     }),
+                                     act::spawn(act::moveTo(0.5, stage(455, 494)), act::rotateTo(0.5, 0)),
+                                     act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
+                                         TouchStatus(true);
+                                         tool(kSpoon)->setOpacity(readyOpacity);
+                                     })));
     currentStep = kSpoon;
 }
 
@@ -298,35 +298,38 @@ void MilkToPalstic::stir() {
     Sprite* spoon = tool(kSpoon);
     TouchStatus(false);
     PutSound1();
-    spoon->runAction(act::sequence(act::jumpTo(0.5, stage(381, 425), 150, 1), act::call([this, spoon] {
-        spoon->setScale(0);
-        shadow(kSpoon)->setScale(0);
-        panSpoon->setScale(1);
-        panSpoon->runAction(act::repeat(
-            act::sequence(act::moveTo(0.5, Vec2(150, 143)), act::moveTo(0.5, Vec2(103, 170)),
-                          act::moveTo(0.5, Vec2(129, 182)), act::moveTo(0.5, Vec2(205, 165)),
-                          act::moveTo(0.5, Vec2(193, 140))),
-            2));
-        // The curd thickens once a second while the spoon stirs.
-        std::vector<ActionPtr> curdling;
-        for (int i = 1; i <= 4; ++i) {
+    spoon->runAction(act::sequence(
+        act::jumpTo(0.5, stage(381, 425), 150, 1), act::call([this, spoon] {
+            spoon->setScale(0);
+            shadow(kSpoon)->setScale(0);
+            panSpoon->setScale(1);
+            panSpoon->runAction(
+                act::repeat(act::sequence(act::moveTo(0.5, Vec2(150, 143)), act::moveTo(0.5, Vec2(103, 170)),
+                                          act::moveTo(0.5, Vec2(129, 182)), act::moveTo(0.5, Vec2(205, 165)),
+                                          act::moveTo(0.5, Vec2(193, 140))),
+                            2));
+            // The curd thickens once a second while the spoon stirs.
+            std::vector<ActionPtr> curdling;
+            for (int i = 1; i <= 4; ++i) {
+                curdling.push_back(act::delay(1));
+                curdling.push_back(act::call(
+                    [this, i] { panCurd->setTexture("exp5_pan_ani" + std::to_string(i) + ".png"); }));
+            }
             curdling.push_back(act::delay(1));
-            curdling.push_back(act::call([this, i] { panCurd->setTexture("exp5_pan_ani" + std::to_string(i) + ".png"); }));
-        }
-        curdling.push_back(act::delay(1));
-        curdling.push_back(act::call([this] {
-            panCurd->setTexture("exp5_pan_ani5.png");
-            panSpoon->setTexture("exp5_spoon.png");
-            panSpoon->runAction(act::sequence(act::delay(1), act::moveBy(0.5, Vec2(0, 200)), act::delay(0.2),
-                                              act::moveBy(1, Vec2(-800, 0)), act::call([this] {
-                                                  panSpoon->setScale(0);
-                                                  TouchStatus(true);
-                                                  SequnceSet(4);
-                                                  currentStep = kBowl;
-                                              })));
-        }));
-        runAction(act::sequenceOf(std::move(curdling)));
-    })));
+            curdling.push_back(act::call([this] {
+                panCurd->setTexture("exp5_pan_ani5.png");
+                panSpoon->setTexture("exp5_spoon.png");
+                panSpoon->runAction(act::sequence(act::delay(1), act::moveBy(0.5, Vec2(0, 200)),
+                                                  act::delay(0.2), act::moveBy(1, Vec2(-800, 0)),
+                                                  act::call([this] {
+                                                      panSpoon->setScale(0);
+                                                      TouchStatus(true);
+                                                      SequnceSet(4);
+                                                      currentStep = kBowl;
+                                                  })));
+            }));
+            runAction(act::sequenceOf(std::move(curdling)));
+        })));
 }
 
 void MilkToPalstic::pourPan() {
@@ -351,26 +354,29 @@ void MilkToPalstic::pourPan() {
             constexpr std::array<double, kDrops + 1> back{0, 0.2, 0.2, 0.3, 0.4, 0.3, 0.4, 0.3};
             for (int i = 1; i <= kDrops; ++i) {
                 const double t = back[static_cast<size_t>(i)];
-                bowlDrops[static_cast<size_t>(i)]->runAction(act::repeat(
-                    act::sequence(act::spawn(act::fadeOut(0.2), act::moveBy(0.2, Vec2(0, -50))),
-                                  act::spawn(act::fadeIn(t), act::moveTo(t, kDropAt[static_cast<size_t>(i)]))),
-                    3));
+                bowlDrops[static_cast<size_t>(i)]->runAction(
+                    act::repeat(act::sequence(act::spawn(act::fadeOut(0.2), act::moveBy(0.2, Vec2(0, -50))),
+                                              act::spawn(act::fadeIn(t),
+                                                         act::moveTo(t, kDropAt[static_cast<size_t>(i)]))),
+                                3));
             }
-            bowlMilk->runAction(act::sequence(act::fadeIn(2.5), act::delay(2), act::call([this, pan] {
-                for (int i = 1; i <= kDrops; ++i)
-                    bowlDrops[static_cast<size_t>(i)]->setScale(0);
-                strainerPlastic->setOpacity(0);
-                DelaySound(99);
-                pan->runAction(act::sequence(act::moveTo(0.5, stage(602, 521)), act::rotateTo(0.5, 0),
-                                             act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
-                                                 TouchStatus(true);
-                                                 currentStep = kPlate;
-                                                 const Vec2 away(-800 * scaleX, 0);
-                                                 tool(kStove)->runAction(act::moveBy(0.5, away));
-                                                 shadow(kStove)->runAction(act::sequence(
-                                                     act::moveBy(0.5, away), act::call([this] { SequnceSet(5); })));
-                                             })));
-            })));
+            bowlMilk->runAction(act::sequence(
+                act::fadeIn(2.5), act::delay(2), act::call([this, pan] {
+                    for (int i = 1; i <= kDrops; ++i)
+                        bowlDrops[static_cast<size_t>(i)]->setScale(0);
+                    strainerPlastic->setOpacity(0);
+                    DelaySound(99);
+                    pan->runAction(act::sequence(act::moveTo(0.5, stage(602, 521)), act::rotateTo(0.5, 0),
+                                                 act::moveBy(1, Vec2(800 * scaleX, 0)), act::call([this] {
+                                                     TouchStatus(true);
+                                                     currentStep = kPlate;
+                                                     const Vec2 away(-800 * scaleX, 0);
+                                                     tool(kStove)->runAction(act::moveBy(0.5, away));
+                                                     shadow(kStove)->runAction(
+                                                         act::sequence(act::moveBy(0.5, away),
+                                                                       act::call([this] { SequnceSet(5); })));
+                                                 })));
+                })));
         })));
 }
 
@@ -391,18 +397,20 @@ void MilkToPalstic::fillMould() {
                     strainer->runAction(act::moveBy(0.5, left));
                     shadow(kBowl)->runAction(act::moveBy(0.5, right));
                     tool(kBowl)->runAction(act::moveBy(0.5, right));
-                    for (Sprite* p : {shadow(kPlate), tool(kPlate), shadow(kMould), tool(kMould), moldPlastic.get()})
+                    for (Sprite* p :
+                         {shadow(kPlate), tool(kPlate), shadow(kMould), tool(kMould), moldPlastic.get()})
                         p->runAction(act::moveBy(0.5, along));
-                    moldFront->runAction(act::sequence(act::moveBy(0.5, along), act::call([this] {
-                        captionShade->setScale(scaleX, scaleY);
-                        captionText->runAction(act::sequence(act::delay(3), act::fadeOut(1.5)));
-                        captionShade->runAction(
-                            act::sequence(act::delay(3), act::fadeOut(1.5), act::call([this] {
-                                              currentStep = kMouldTapStep;
-                                              TouchStatus(true);
-                                              pointAt(503, 417);
-                                          })));
-                    })));
+                    moldFront->runAction(act::sequence(
+                        act::moveBy(0.5, along), act::call([this] {
+                            captionShade->setScale(scaleX, scaleY);
+                            captionText->runAction(act::sequence(act::delay(3), act::fadeOut(1.5)));
+                            captionShade->runAction(
+                                act::sequence(act::delay(3), act::fadeOut(1.5), act::call([this] {
+                                                  currentStep = kMouldTapStep;
+                                                  TouchStatus(true);
+                                                  pointAt(503, 417);
+                                              })));
+                        })));
                 })));
         })));
 }

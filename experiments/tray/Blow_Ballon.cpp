@@ -29,13 +29,15 @@ ActionPtr frames(const std::string& pattern, int first, int last) {
     return act::animate(Animation::createWithPattern(pattern, first, last, 0.1f));
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Scene> Blow_Ballon::createScene() {
     return sceneWith<Blow_Ballon>();
 }
 
-std::shared_ptr<Blow_Ballon> Blow_Ballon::create() { return engine::create<Blow_Ballon>(); }
+std::shared_ptr<Blow_Ballon> Blow_Ballon::create() {
+    return engine::create<Blow_Ballon>();
+}
 
 Blow_Ballon::Blow_Ballon() : TrayExperiment(levelTable()) {}
 
@@ -92,11 +94,20 @@ void Blow_Ballon::addLevelPictures() {
 
 void Blow_Ballon::onPlaced(StepRef placed) {
     switch (placed.step) {
-        case 1: placeFunnel(); break;
-        case 2: pourSoda(); break;
-        case 3: pourVinegar(); break;
-        case 4: putBalloon(); break;
-        default: break;
+    case 1:
+        placeFunnel();
+        break;
+    case 2:
+        pourSoda();
+        break;
+    case 3:
+        pourVinegar();
+        break;
+    case 4:
+        putBalloon();
+        break;
+    default:
+        break;
     }
 }
 
@@ -110,16 +121,18 @@ void Blow_Ballon::placeFunnel() {
 }
 
 void Blow_Ballon::pourSoda() {
-    shadows[2]->runAction(act::sequence(act::rotateTo(0.2, -75), task(4), act::delay(3.5), act::rotateTo(0.2, 0),
-                                        task(5), act::moveTo(0.5, stretched(1709, 668))));
+    shadows[2]->runAction(act::sequence(act::rotateTo(0.2, -75), task(4), act::delay(3.5),
+                                        act::rotateTo(0.2, 0), task(5),
+                                        act::moveTo(0.5, stretched(1709, 668))));
     sodaParticles->runAction(act::sequence(act::delay(0.5), act::show(), sound(2), act::delay(3), act::hide(),
                                            sound(99), touch(true), task(3)));
     funnelSoda->runAction(act::sequence(act::delay(0.5), act::fadeTo(3, 255)));
 }
 
 void Blow_Ballon::pourVinegar() {
-    shadows[3]->runAction(act::sequence(act::rotateTo(0.2, -75), task(4), act::delay(3.3), act::rotateTo(0.2, 0),
-                                        task(5), act::moveTo(0.5, stretched(1709, 668))));
+    shadows[3]->runAction(act::sequence(act::rotateTo(0.2, -75), task(4), act::delay(3.3),
+                                        act::rotateTo(0.2, 0), task(5),
+                                        act::moveTo(0.5, stretched(1709, 668))));
     vinegarStream->runAction(act::sequence(act::delay(0.5), act::show(), sound(1), act::delay(3), act::hide(),
                                            sound(99), touch(true), task(3), task(6)));
     vinegarLevel->runAction(act::sequence(act::delay(0.5), act::show(), frames("exp2_vinegar%d.png", 1, 5),
@@ -138,34 +151,40 @@ void Blow_Ballon::putBalloon() {
 
 void Blow_Ballon::levelTask(int n, StepRef at) {
     switch (n) {
-        case 4:  // the bottle tips
-            if (at.step == 2) shadows[2]->setTexture("exp2_soda2.png");
-            if (at.step == 3) shadows[3]->setTexture("exp2_vineger2.png");
-            break;
-        case 5:  // and stands up again
-            if (at.step == 2) shadows[2]->setTexture("exp2_soda.png");
-            if (at.step == 3) shadows[3]->setTexture("exp2_vineger.png");
-            break;
-        case 6:
-            if (at.step == 3) {
-                DelaySound(10);
-                tools[4]->runAction(act::scaleTo(0.2, fitScale * toolScale[4]));
-            }
-            break;
-        case 7:  // the vinegar level falls back
-            vinegarLevel->runAction(act::sequence(
-                act::delay(0.4),
-                act::animate(Animation::create({"exp2_vinegar5.png", "exp2_vinegar4.png", "exp2_vinegar3.png",
-                                                "exp2_vinegar2.png", "exp2_vinegar1.png"},
-                                               0.1f))));
-            vinegarSurface->runAction(act::sequence(
-                act::animate(Animation::create({"exp2_vinegar5_2.png", "exp2_vinegar5_3.png", "exp2_vinegar5_4.png"},
-                                               0.1f)),
-                act::hide()));
-            break;
-        case 8:  // the balloon inflates
-            balloon->runAction(act::sequence(frames("exp2_balloon%d.png", 2, 9), task(1)));
-            break;
-        default: TrayExperiment::levelTask(n, at); break;
+    case 4: // the bottle tips
+        if (at.step == 2)
+            shadows[2]->setTexture("exp2_soda2.png");
+        if (at.step == 3)
+            shadows[3]->setTexture("exp2_vineger2.png");
+        break;
+    case 5: // and stands up again
+        if (at.step == 2)
+            shadows[2]->setTexture("exp2_soda.png");
+        if (at.step == 3)
+            shadows[3]->setTexture("exp2_vineger.png");
+        break;
+    case 6:
+        if (at.step == 3) {
+            DelaySound(10);
+            tools[4]->runAction(act::scaleTo(0.2, fitScale * toolScale[4]));
+        }
+        break;
+    case 7: // the vinegar level falls back
+        vinegarLevel->runAction(act::sequence(
+            act::delay(0.4),
+            act::animate(Animation::create({"exp2_vinegar5.png", "exp2_vinegar4.png", "exp2_vinegar3.png",
+                                            "exp2_vinegar2.png", "exp2_vinegar1.png"},
+                                           0.1f))));
+        vinegarSurface->runAction(
+            act::sequence(act::animate(Animation::create(
+                              {"exp2_vinegar5_2.png", "exp2_vinegar5_3.png", "exp2_vinegar5_4.png"}, 0.1f)),
+                          act::hide()));
+        break;
+    case 8: // the balloon inflates
+        balloon->runAction(act::sequence(frames("exp2_balloon%d.png", 2, 9), task(1)));
+        break;
+    default:
+        TrayExperiment::levelTask(n, at);
+        break;
     }
 }

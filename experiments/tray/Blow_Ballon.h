@@ -9,7 +9,7 @@
 #include "experiments/tray/TrayExperiment.h"
 
 class Blow_Ballon : public TrayExperiment {
-public:
+  public:
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<Blow_Ballon> create();
 
@@ -21,14 +21,14 @@ public:
     std::shared_ptr<engine::Sprite> vinegarStream;
     std::shared_ptr<engine::ParticleSystem> sodaParticles;
 
-protected:
+  protected:
     void addRoomArt() override;
     void addLevelPictures() override;
     engine::Node* localSpaceNode() override { return funnelFront.get(); }
     void onPlaced(StepRef placed) override;
     void levelTask(int n, StepRef at) override;
 
-private:
+  private:
     void placeFunnel();
     void pourSoda();
     void pourVinegar();

@@ -26,13 +26,15 @@ TrayLevelData levelTable() {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Scene> Glass_Candle::createScene() {
     return sceneWith<Glass_Candle>();
 }
 
-std::shared_ptr<Glass_Candle> Glass_Candle::create() { return engine::create<Glass_Candle>(); }
+std::shared_ptr<Glass_Candle> Glass_Candle::create() {
+    return engine::create<Glass_Candle>();
+}
 
 Glass_Candle::Glass_Candle() : TrayExperiment(levelTable()) {}
 
@@ -93,12 +95,21 @@ void Glass_Candle::addLevelPictures() {
 
 void Glass_Candle::onPlaced(StepRef placed) {
     switch (placed.step) {
-        case 1:
-        case 2: readyAfterPut(placed); break;
-        case 3: pourWater(); break;
-        case 4: lightCandle(); break;
-        case 5: coverCandle(); break;
-        default: break;
+    case 1:
+    case 2:
+        readyAfterPut(placed);
+        break;
+    case 3:
+        pourWater();
+        break;
+    case 4:
+        lightCandle();
+        break;
+    case 5:
+        coverCandle();
+        break;
+    default:
+        break;
     }
 }
 
@@ -109,8 +120,9 @@ void Glass_Candle::readyAfterPut(StepRef placed) {
 }
 
 void Glass_Candle::pourWater() {
-    shadows[3]->runAction(act::sequence(act::rotateTo(0.2, -120), task(4), act::delay(3.5), act::rotateTo(0.2, 0),
-                                        task(5), act::moveTo(0.5, stretched(1709, 668))));
+    shadows[3]->runAction(act::sequence(act::rotateTo(0.2, -120), task(4), act::delay(3.5),
+                                        act::rotateTo(0.2, 0), task(5),
+                                        act::moveTo(0.5, stretched(1709, 668))));
     pourStream->runAction(act::sequence(act::delay(0.5), act::show(), sound(1), act::delay(3), act::hide(),
                                         sound(99), touch(true), task(3), task(6)));
     plateWater->runAction(act::sequence(act::delay(0.5), act::fadeTo(3, 255)));
@@ -148,19 +160,28 @@ void Glass_Candle::showWaterFrame() {
 // the glass of water tipped or skip a tool's growing in.
 void Glass_Candle::levelTask(int n, StepRef at) {
     switch (n) {
-        case 4:
-            if (at.step == 3) shadows[3]->setTexture("exp1_glasswater2.png");  // pouring
-            if (at.step == 4) shadows[2]->setTexture("exp1_candle_on.png");
-            break;
-        case 5:
-            if (at.step == 3) shadows[3]->setTexture("exp1_glasswater1.png");  // standing again
-            break;
-        case 6:
-            if (at.step == 3) growTool(4);
-            if (at.step == 4) growTool(5);
-            runAction(act::sequence(act::delay(0.2), touch(true)));
-            break;
-        case 7: showWaterFrame(); break;
-        default: TrayExperiment::levelTask(n, at); break;
+    case 4:
+        if (at.step == 3)
+            shadows[3]->setTexture("exp1_glasswater2.png"); // pouring
+        if (at.step == 4)
+            shadows[2]->setTexture("exp1_candle_on.png");
+        break;
+    case 5:
+        if (at.step == 3)
+            shadows[3]->setTexture("exp1_glasswater1.png"); // standing again
+        break;
+    case 6:
+        if (at.step == 3)
+            growTool(4);
+        if (at.step == 4)
+            growTool(5);
+        runAction(act::sequence(act::delay(0.2), touch(true)));
+        break;
+    case 7:
+        showWaterFrame();
+        break;
+    default:
+        TrayExperiment::levelTask(n, at);
+        break;
     }
 }

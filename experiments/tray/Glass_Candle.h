@@ -10,7 +10,7 @@
 #include "experiments/tray/TrayExperiment.h"
 
 class Glass_Candle : public TrayExperiment {
-public:
+  public:
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<Glass_Candle> create();
 
@@ -23,14 +23,14 @@ public:
     std::shared_ptr<engine::Sprite> lighterSpark;
     std::shared_ptr<engine::ParticleSystem> candleFlame;
 
-protected:
+  protected:
     void addRoomArt() override;
     void addLevelPictures() override;
     engine::Node* localSpaceNode() override { return shadows[2].get(); }
     void onPlaced(StepRef placed) override;
     void levelTask(int n, StepRef at) override;
 
-private:
+  private:
     void readyAfterPut(StepRef placed);
     void pourWater();
     void lightCandle();

@@ -16,21 +16,23 @@ TrayLevelData levelTable() {
     };
     d.tableImage = "table1.png";
     d.firstToolZ = 20;
-    d.spareProbeSpot = {379, 268};  // the cube's drop spot on the plate
+    d.spareProbeSpot = {379, 268}; // the cube's drop spot on the plate
     d.spareProbeFitted = true;
     d.narrationFormat = "exp6_%d.mp3";
     d.narrationCounter = NarrationCounter::Step;
-    d.readyFirstToolOnBoardClose = false;  // the plate is ready from the start
+    d.readyFirstToolOnBoardClose = false; // the plate is ready from the start
     return d;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Scene> Ice_Magic::createScene() {
     return sceneWith<Ice_Magic>();
 }
 
-std::shared_ptr<Ice_Magic> Ice_Magic::create() { return engine::create<Ice_Magic>(); }
+std::shared_ptr<Ice_Magic> Ice_Magic::create() {
+    return engine::create<Ice_Magic>();
+}
 
 Ice_Magic::Ice_Magic() : TrayExperiment(levelTable()) {}
 
@@ -39,11 +41,11 @@ void Ice_Magic::addRoomArt() {
 }
 
 void Ice_Magic::addLevelPictures() {
-    tools[1]->setOpacity(readyOpacity);  // never dimmed; input stays off until the board closes
+    tools[1]->setOpacity(readyOpacity); // never dimmed; input stays off until the board closes
 
     iceCube = Sprite::create("exp6_cube.png");
     iceCube->setScale(fitScale);
-    iceCube->setPosition(stretched(3960, 2460));  // parked off screen until the bowl is tapped
+    iceCube->setPosition(stretched(3960, 2460)); // parked off screen until the bowl is tapped
     addChild(iceCube, 21);
 
     saltCrust = Sprite::create("exp6_ice_salt.png");
@@ -63,7 +65,9 @@ void Ice_Magic::addLevelPictures() {
     addChild(liftedCube, 21);
 }
 
-Vec2 Ice_Magic::handIndicationSpot() { return stepCount <= 3 ? fitted(767, 393) : fitted(390, 392); }
+Vec2 Ice_Magic::handIndicationSpot() {
+    return stepCount <= 3 ? fitted(767, 393) : fitted(390, 392);
+}
 
 ActionPtr Ice_Magic::handHint() {
     return act::call([this] { HandIndication(); });
@@ -72,7 +76,8 @@ ActionPtr Ice_Magic::handHint() {
 // The bowl and the thread are handled by a tap on their placed pictures.
 void Ice_Magic::onTapAfterPick() {
     Sprite* bowl = shadows[2].get();
-    if (bowl->isVisible() && bowl->getTag() != placedTag && bowl->getBoundingBox().containsPoint(touchPoint)) {
+    if (bowl->isVisible() && bowl->getTag() != placedTag &&
+        bowl->getBoundingBox().containsPoint(touchPoint)) {
         ToolTapCommon();
         isDragging = 1;
         cubeHeld = true;
@@ -93,7 +98,8 @@ void Ice_Magic::onTapAfterPick() {
 }
 
 bool Ice_Magic::onLevelDrag() {
-    if (!cubeHeld) return false;
+    if (!cubeHeld)
+        return false;
     if (stepCount < 3) {
         iceCube->setPosition(touchPoint);
     } else {
@@ -121,10 +127,10 @@ bool Ice_Magic::onLevelRelease() {
 }
 
 void Ice_Magic::putCubeOnPlate() {
-    shadows[2]->setTag(placedTag);  // the bowl can no longer be tapped
+    shadows[2]->setTag(placedTag); // the bowl can no longer be tapped
     hands[1]->setVisible(false);
     iceCube->setPosition(fitted(396, 246));
-    iceCube->setLocalZOrder(2);  // over the plate, under the thread and the shaker
+    iceCube->setLocalZOrder(2); // over the plate, under the thread and the shaker
     cubeHeld = false;
     // The tool after the bowl: the live selection may have moved on since the bowl went down.
     readyNextTool(bowlPlaced);
@@ -152,30 +158,33 @@ void Ice_Magic::releaseCube() {
 
 void Ice_Magic::onPlaced(StepRef placed) {
     switch (placed.step) {
-        case 1:  // plate
-            readyNextTool(placed);
-            runAction(act::sequence(act::delay(0.3), touch(true)));
-            break;
-        case 2:  // bowl: the cube is next, shown by the hand
-            bowlPlaced = placed;
-            runAction(act::sequence(act::delay(0.2), handHint()));
-            break;
-        case 3:  // thread: the shaker grows into the tray
-            readyNextTool(placed);
-            growTool(placed.tool + 1);
-            runAction(act::sequence(act::delay(0.3), touch(true)));
-            break;
-        case 4: saltCube(); break;
-        default: break;
+    case 1: // plate
+        readyNextTool(placed);
+        runAction(act::sequence(act::delay(0.3), touch(true)));
+        break;
+    case 2: // bowl: the cube is next, shown by the hand
+        bowlPlaced = placed;
+        runAction(act::sequence(act::delay(0.2), handHint()));
+        break;
+    case 3: // thread: the shaker grows into the tray
+        readyNextTool(placed);
+        growTool(placed.tool + 1);
+        runAction(act::sequence(act::delay(0.3), touch(true)));
+        break;
+    case 4:
+        saltCube();
+        break;
+    default:
+        break;
     }
 }
 
 void Ice_Magic::saltCube() {
     TouchStatus(false);
     tray->runAction(act::moveTo(0.5, stretched(512, 1500)));
-    shadows[4]->runAction(act::sequence(act::rotateTo(0.2, -130), task(4), act::jumpTo(1, fitted(475, 449), 20, 2),
-                                        act::delay(2.2), act::rotateTo(0.2, 0), task(5),
-                                        act::moveTo(0.5, stretched(1475, 449)), handHint()));
+    shadows[4]->runAction(act::sequence(
+        act::rotateTo(0.2, -130), task(4), act::jumpTo(1, fitted(475, 449), 20, 2), act::delay(2.2),
+        act::rotateTo(0.2, 0), task(5), act::moveTo(0.5, stretched(1475, 449)), handHint()));
     saltStream->runAction(
         act::sequence(act::delay(0.5), act::show(), sound(2), act::delay(2), act::hide(), sound(99)));
     saltCrust->runAction(act::sequence(act::delay(0.5), act::fadeTo(2, 255)));
@@ -183,17 +192,24 @@ void Ice_Magic::saltCube() {
 
 void Ice_Magic::levelTask(int n, StepRef at) {
     switch (n) {
-        case 4:
-            if (at.step == 4) shadows[4]->setTexture("exp8_salt3.png");  // shaking
-            break;
-        case 5:
-            if (at.step == 4) shadows[4]->setTexture("exp8_salt2.png");
-            break;
-        case 6: shadows[2]->setTexture("exp6_ice_bowel.png"); break;  // the cube back in the bowl
-        default: TrayExperiment::levelTask(n, at); break;
+    case 4:
+        if (at.step == 4)
+            shadows[4]->setTexture("exp8_salt3.png"); // shaking
+        break;
+    case 5:
+        if (at.step == 4)
+            shadows[4]->setTexture("exp8_salt2.png");
+        break;
+    case 6:
+        shadows[2]->setTexture("exp6_ice_bowel.png");
+        break; // the cube back in the bowl
+    default:
+        TrayExperiment::levelTask(n, at);
+        break;
     }
 }
 
 void Ice_Magic::levelSound(int n) {
-    if (n == 2) playEffect("add_powder.mp3", true);
+    if (n == 2)
+        playEffect("add_powder.mp3", true);
 }

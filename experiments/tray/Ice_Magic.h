@@ -10,7 +10,7 @@
 #include "experiments/tray/TrayExperiment.h"
 
 class Ice_Magic : public TrayExperiment {
-public:
+  public:
     static std::shared_ptr<engine::Scene> createScene();
     static std::shared_ptr<Ice_Magic> create();
 
@@ -18,11 +18,11 @@ public:
 
     std::shared_ptr<engine::Sprite> iceCube, saltCrust, liftedCube;
     std::shared_ptr<engine::ParticleSystem> saltStream;
-    bool cubeHeld = false;      // the cube or the thread is handled instead of a tool
-    bool threadLifted = false;  // the thread has been moved during a lift
-    StepRef bowlPlaced;         // the bowl's placement, which the cube's put continues
+    bool cubeHeld = false;     // the cube or the thread is handled instead of a tool
+    bool threadLifted = false; // the thread has been moved during a lift
+    StepRef bowlPlaced;        // the bowl's placement, which the cube's put continues
 
-protected:
+  protected:
     void addRoomArt() override;
     void addLevelPictures() override;
     void onTapAfterPick() override;
@@ -35,7 +35,7 @@ protected:
     engine::Vec2 toolTapSpot() override { return fitted(390, 392); }
     engine::Vec2 handIndicationSpot() override;
 
-private:
+  private:
     void releaseCube();
     void putCubeOnPlate();
     void saltCube();

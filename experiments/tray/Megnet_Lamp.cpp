@@ -34,7 +34,6 @@ TrayLevelData levelTable() {
     return d;
 }
 
-
 ActionPtr twoFrames(const std::string& first, const std::string& second) {
     return act::repeatForever(act::animate(Animation::create({first, second}, 0.1f)));
 }

@@ -34,7 +34,6 @@ TrayLevelData levelTable() {
     return d;
 }
 
-
 ActionPtr twoFrames(const std::string& first, const std::string& second) {
     return act::repeatForever(act::animate(Animation::create({first, second}, 0.1f)));
 }
@@ -221,8 +220,7 @@ void Mix_OilWater::stir(StepRef at) {
         return act::sequence(act::moveTo(0.3, fitted(308, 327)), act::moveTo(0.3, fitted(328, 345)),
                              act::moveTo(0.3, fitted(348, 327)));
     };
-    spoon->runAction(
-        act::sequence(round(), task(4, at), round(), task(5, at), act::delay(0.2), task(6, at)));
+    spoon->runAction(act::sequence(round(), task(4, at), round(), task(5, at), act::delay(0.2), task(6, at)));
     if (at.step == 8)
         tray->runAction(act::moveTo(0.5, stretched(512, 1500)));
     if (at.step == 4) {

@@ -38,5 +38,4 @@ class Mix_OilWater : public TrayExperiment {
     void stir(StepRef at);
     void liftSpoon(StepRef at);
     void explain(StepRef at);
-
 };

@@ -82,7 +82,8 @@ void Pencil_Bettery::onPlaced(StepRef placed) {
         growTool(5);
         break;
     case 5:
-        for (int n = 6; n <= 8; ++n) growTool(n);
+        for (int n = 6; n <= 8; ++n)
+            growTool(n);
         break;
     default:
         break;

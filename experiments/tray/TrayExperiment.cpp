@@ -18,7 +18,8 @@ using namespace engine;
 TrayExperiment::TrayExperiment(TrayLevelData data) : data_(std::move(data)) {
     visibleSize = Director::instance().getVisibleSize();
     if (data_.tools.size() > kMaxTools - 1) {
-        logPrint(LogPriority::Warn, "game", "tray: %zu tool entries, only %d fit", data_.tools.size(), kMaxTools - 1);
+        logPrint(LogPriority::Warn, "game", "tray: %zu tool entries, only %d fit", data_.tools.size(),
+                 kMaxTools - 1);
         data_.tools.resize(kMaxTools - 1);
     }
     toolCount_ = static_cast<int>(std::count_if(data_.tools.begin(), data_.tools.end(),
@@ -28,14 +29,17 @@ TrayExperiment::TrayExperiment(TrayLevelData data) : data_(std::move(data)) {
 TrayExperiment::~TrayExperiment() = default;
 
 bool TrayExperiment::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
 
     indexScene = 1;
-    if (isAdActive) AdmobHelper::showAd();
+    if (isAdActive)
+        AdmobHelper::showAd();
     // Level 9 clears AdManage and adds the strip only while ads are on.
     if (!data_.stripOnlyWithAds || isAdActive) {
         AdManage = false;
-        if (auto strip = MyAds::create()) addChild(strip, MyAds::kZOrder, MyAds::kTag);
+        if (auto strip = MyAds::create())
+            addChild(strip, MyAds::kZOrder, MyAds::kTag);
     }
 
     scaleX = visibleSize.width / 1024.0f;
@@ -74,24 +78,30 @@ bool TrayExperiment::init() {
 }
 
 void TrayExperiment::TouchStatus(bool on) {
-    if (touchInput) touchInput->setEnabled(on);
+    if (touchInput)
+        touchInput->setEnabled(on);
 }
 
-bool TrayExperiment::isTouchOn() const { return touchInput && touchInput->isEnabled(); }
+bool TrayExperiment::isTouchOn() const {
+    return touchInput && touchInput->isEnabled();
+}
 
 void TrayExperiment::checkSchedule() {
-    if (RingIndex != 20) return;
+    if (RingIndex != 20)
+        return;
     RingIndex = 0;
     TouchStatus(true);
     if (stepCount == 0 && !introNarrated) {
         introNarrated = true;
         DelaySound(10);
-        if (data_.readyFirstToolOnBoardClose && tools[1]) tools[1]->setOpacity(readyOpacity);
+        if (data_.readyFirstToolOnBoardClose && tools[1])
+            tools[1]->setOpacity(readyOpacity);
     }
 }
 
 void TrayExperiment::onKeyReleased(KeyCode) {
-    if (!buttonBar || !buttonBar->isEnabled() || isKeyBackEnable) return;
+    if (!buttonBar || !buttonBar->isEnabled() || isKeyBackEnable)
+        return;
     playClick();
     TouchStatus(false);
     AlertIndexEx = RingAlertExtra::kExitBoard;
@@ -104,7 +114,8 @@ void TrayExperiment::onKeyReleased(KeyCode) {
 }
 
 void TrayExperiment::ArrowMove(Sprite* hand, Vec2 position, int rotation, int mode) {
-    if (!hand) return;
+    if (!hand)
+        return;
     hand->setVisible(true);
     hand->stopAllActions();
     hand->setPosition(position);
@@ -112,9 +123,9 @@ void TrayExperiment::ArrowMove(Sprite* hand, Vec2 position, int rotation, int mo
     // Mode 2 bobs by 10 unscaled points; no scene asks for another motion.
     if (mode == 2) {
         const float x = position.x, y = position.y;
-        hand->runAction(act::repeatForever(act::sequence(act::moveTo(0.2, Vec2(x, y - 10)),
-                                                         act::moveTo(0.2, Vec2(x, y)),
-                                                         act::moveTo(0.2, Vec2(x, y + 10)))));
+        hand->runAction(
+            act::repeatForever(act::sequence(act::moveTo(0.2, Vec2(x, y - 10)), act::moveTo(0.2, Vec2(x, y)),
+                                             act::moveTo(0.2, Vec2(x, y + 10)))));
     }
 }
 
@@ -130,9 +141,10 @@ Vec2 TrayExperiment::centreOf(const Node& picture) {
     return {s.width / 2, s.height / 2};
 }
 
-
 void TrayExperiment::playEffect(const std::string& file, bool loop) {
     AudioEngine::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
 }
 
-void TrayExperiment::playClick() { playEffect("playSound.mp3"); }
+void TrayExperiment::playClick() {
+    playEffect("playSound.mp3");
+}

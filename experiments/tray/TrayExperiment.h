@@ -18,8 +18,8 @@
 #include "experiments/tray/TrayLevelData.h"
 
 class TrayExperiment : public engine::Layer, public ExperimentRoom {
-public:
-    static constexpr int kMaxTools = 25;  // index 0 unused
+  public:
+    static constexpr int kMaxTools = 25; // index 0 unused
     static constexpr int waitingOpacity = 150;
     static constexpr int readyOpacity = 255;
     static constexpr int placedTag = 10;
@@ -38,7 +38,8 @@ public:
     // A new scene holding a new layer of class T; an empty scene when the layer's build fails.
     template <class T> static std::shared_ptr<engine::Scene> sceneWith() {
         auto scene = engine::Scene::create();
-        if (auto layer = engine::create<T>()) scene->addChild(layer);
+        if (auto layer = engine::create<T>())
+            scene->addChild(layer);
         return scene;
     }
 
@@ -110,11 +111,11 @@ public:
     std::array<float, kMaxTools> toolScale{};
     std::array<int, kMaxTools> shadowZ{};
     std::shared_ptr<engine::Sprite> dropProbe;
-    std::array<std::shared_ptr<engine::Sprite>, 3> spareProbes;  // index 1-2
+    std::array<std::shared_ptr<engine::Sprite>, 3> spareProbes; // index 1-2
     std::shared_ptr<engine::Sprite> table;
     std::shared_ptr<engine::Sprite> tray;
 
-protected:
+  protected:
     // ---- Hooks each level fills ----
     // Room art: the background (addBackground) and the looping room pictures, at draw order 0.
     virtual void addRoomArt() = 0;
@@ -175,7 +176,7 @@ protected:
     void addWireRoom() { buildWireRoom(*this, scaleX, scaleY); }
     void playEffect(const std::string& file, bool loop = false);
 
-private:
+  private:
     void placeTool();
     void returnTool();
     void updateTouch(const engine::Touches& touches);

@@ -17,7 +17,8 @@ constexpr float kBarX = 68, kBarY = 671;
 
 void TrayExperiment::addMenuItem() {
     auto button = [this](const char* file, float x, void (TrayExperiment::*handler)(Node*)) {
-        auto item = MenuItemImage::create(file, file, [this, handler](Node* sender) { (this->*handler)(sender); });
+        auto item =
+            MenuItemImage::create(file, file, [this, handler](Node* sender) { (this->*handler)(sender); });
         item->setPosition(stretched(x, kBarY));
         item->setScale(fitScale);
         return item;
@@ -43,7 +44,8 @@ void TrayExperiment::setSoundImages(const std::string& file) {
 void TrayExperiment::SoundChecking() {
     auto& audio = AudioEngine::instance();
     if (SettingsStore::instance().getBool(settingsKeys::isSound)) {
-        if (audio.isBackgroundMusicPlaying()) return;
+        if (audio.isBackgroundMusicPlaying())
+            return;
         audio.playBackgroundMusic("bg_Zorbine.mp3", true);
         audio.setBackgroundMusicVolume(1.0f);
         setSoundImages("BT_Sound.png");
@@ -93,7 +95,8 @@ void TrayExperiment::onSound(Node*) {
     } else {
         audio.setBackgroundMusicVolume(1.0f);
         audio.resumeBackgroundMusic();
-        if (!audio.isBackgroundMusicPlaying()) audio.playBackgroundMusic("bg_Zorbine.mp3", true);
+        if (!audio.isBackgroundMusicPlaying())
+            audio.playBackgroundMusic("bg_Zorbine.mp3", true);
         setSoundImages("BT_Sound.png");
         settings.setBool(settingsKeys::isSound, true);
     }
@@ -107,7 +110,8 @@ void TrayExperiment::onHome(Node*) {
 }
 
 void TrayExperiment::onMoreGame(Node*) {
-    moreGamesButton->runAction(act::sequence(act::scaleTo(0.2, fitScale * 1.05f), act::scaleTo(0.2, fitScale)));
+    moreGamesButton->runAction(
+        act::sequence(act::scaleTo(0.2, fitScale * 1.05f), act::scaleTo(0.2, fitScale)));
     playClick();
     RingAlert_MoreGame::openFromButton(*this, [this](bool on) { TouchStatus(on); });
 }

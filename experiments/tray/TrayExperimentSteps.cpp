@@ -12,22 +12,32 @@
 
 using namespace engine;
 
-void TrayExperiment::DelayTask(int n) { DelayTask(n, current()); }
+void TrayExperiment::DelayTask(int n) {
+    DelayTask(n, current());
+}
 
 void TrayExperiment::DelayTask(int n, StepRef at) {
     switch (n) {
-        case 1: onLevelDone(at); break;
-        case 2: openExperimentBoard(); break;
-        default:
-            if (n >= 3) levelTask(n, at);
-            break;
+    case 1:
+        onLevelDone(at);
+        break;
+    case 2:
+        openExperimentBoard();
+        break;
+    default:
+        if (n >= 3)
+            levelTask(n, at);
+        break;
     }
 }
 
-void TrayExperiment::onLevelDone(StepRef) { finishLevel(); }
+void TrayExperiment::onLevelDone(StepRef) {
+    finishLevel();
+}
 
 void TrayExperiment::levelTask(int n, StepRef at) {
-    if (n == 3) readyNextTool(at);
+    if (n == 3)
+        readyNextTool(at);
 }
 
 void TrayExperiment::finishLevel() {
@@ -47,7 +57,8 @@ void TrayExperiment::openExperimentBoard() {
 }
 
 void TrayExperiment::readyNextTool(StepRef at, bool narrate) {
-    if (narrate) DelaySound(10);
+    if (narrate)
+        DelaySound(10);
     readyToolAfter(at.tool);
 }
 
@@ -61,46 +72,57 @@ void TrayExperiment::readyToolAfter(int tool) {
 }
 
 void TrayExperiment::growTool(int n) {
-    if (n < 1 || n > toolCount()) return;
+    if (n < 1 || n > toolCount())
+        return;
     tools[n]->runAction(act::scaleTo(0.2, fitScale * toolScale[n]));
 }
 
 void TrayExperiment::DelaySound(int n) {
     switch (n) {
-        case 10: {
-            const int counter = data_.narrationCounter == NarrationCounter::Step ? stepCount : levelCounter;
-            char file[64];
-            std::snprintf(file, sizeof file, data_.narrationFormat.c_str(), counter + 1);
-            playEffect(file);
-            break;
-        }
-        case 99: AudioEngine::instance().stopAllEffects(); break;
-        default: levelSound(n); break;
+    case 10: {
+        const int counter = data_.narrationCounter == NarrationCounter::Step ? stepCount : levelCounter;
+        char file[64];
+        std::snprintf(file, sizeof file, data_.narrationFormat.c_str(), counter + 1);
+        playEffect(file);
+        break;
+    }
+    case 99:
+        AudioEngine::instance().stopAllEffects();
+        break;
+    default:
+        levelSound(n);
+        break;
     }
 }
 
 void TrayExperiment::levelSound(int n) {
-    if (n == 1) playEffect("pour_milk.mp3", true);
-    if (n == 2) playEffect("add_powder.mp3", true);
+    if (n == 1)
+        playEffect("pour_milk.mp3", true);
+    if (n == 2)
+        playEffect("add_powder.mp3", true);
 }
 
 void TrayExperiment::DelayParticle(int n, Node* node, Vec2 point) {
-    if (n != 1 || !node) return;
+    if (n != 1 || !node)
+        return;
     playEffect("particle.mp3");
     auto spark = ParticleSystem::create("ToolCompleteParticle1.plist");
-    if (!spark) return;
+    if (!spark)
+        return;
     spark->setPosition(point);
     node->addChild(spark);
     spark->setGlobalZOrder(1);
 }
 
 Node* TrayExperiment::sparkTarget(StepRef placed) {
-    if (placed.tool < 1 || placed.tool > shadowCount()) return nullptr;
+    if (placed.tool < 1 || placed.tool > shadowCount())
+        return nullptr;
     return shadows[placed.tool].get();
 }
 
 void TrayExperiment::queueSpark(Node* node) {
-    if (background && node) background->runAction(sparkOn(node));
+    if (background && node)
+        background->runAction(sparkOn(node));
 }
 
 void TrayExperiment::ToolTapCommon() {
@@ -119,9 +141,13 @@ Vec2 TrayExperiment::toolTapSpot() {
     return stepCount != 0 ? stretched(698, 344) : stretched(580, 432);
 }
 
-Vec2 TrayExperiment::handIndicationSpot() { return fitted(727, 456); }
+Vec2 TrayExperiment::handIndicationSpot() {
+    return fitted(727, 456);
+}
 
-ActionPtr TrayExperiment::task(int n) { return task(n, current()); }
+ActionPtr TrayExperiment::task(int n) {
+    return task(n, current());
+}
 
 ActionPtr TrayExperiment::task(int n, StepRef at) {
     return act::call([this, n, at] { DelayTask(n, at); });

@@ -23,7 +23,8 @@ void TrayExperiment::AddSprite() {
     addChild(tray, 0);
 
     toolNames.clear();
-    for (const auto& entry : data_.tools) toolNames.push_back(entry.name);
+    for (const auto& entry : data_.tools)
+        toolNames.push_back(entry.name);
     for (int i = 1; i <= shadowCount(); ++i) {
         const TrayTool& entry = data_.tools[static_cast<size_t>(i - 1)];
         toolHome[i] = stretched(entry.home.x, entry.home.y);
@@ -37,7 +38,8 @@ void TrayExperiment::AddSprite() {
         tools[i] = Sprite::create(entry.name + ".png");
         tools[i]->setPosition(toolHome[i]);
         tools[i]->setScale(fitScale * toolScale[i]);
-        if (entry.startsAtZero) tools[i]->setScale(0, 0);
+        if (entry.startsAtZero)
+            tools[i]->setScale(0, 0);
         tools[i]->setOpacity(waitingOpacity);
         addChild(tools[i], data_.firstToolZ - (i - 1));
     }
@@ -70,7 +72,8 @@ void TrayExperiment::ToolEntry() {
 }
 
 void TrayExperiment::updateTouch(const Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     const Vec2 location = touches.front().getLocation();
     touchPoint = convertToNodeSpace(location);
     Node* space = localSpaceNode();
@@ -78,13 +81,16 @@ void TrayExperiment::updateTouch(const Touches& touches) {
 }
 
 void TrayExperiment::onTouchesBegan(const Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     updateTouch(touches);
     // Every ready tool under the finger clicks and shows its silhouette; the last one is taken.
     for (int i = 1; i <= toolCount(); ++i) {
         Sprite* tool = tools[i].get();
-        if (!tool->getBoundingBox().containsPoint(touchPoint)) continue;
-        if (tool->getOpacity() != readyOpacity || tool->getTag() == placedTag) continue;
+        if (!tool->getBoundingBox().containsPoint(touchPoint))
+            continue;
+        if (tool->getOpacity() != readyOpacity || tool->getTag() == placedTag)
+            continue;
         playClick();
         isDragging = 1;
         shadows[i]->setVisible(true);
@@ -95,25 +101,32 @@ void TrayExperiment::onTouchesBegan(const Touches& touches) {
 }
 
 void TrayExperiment::onTouchesMoved(const Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     updateTouch(touches);
-    if (isDragging != 1) return;
-    if (onLevelDrag()) return;
-    if (selectedTool < 1 || selectedTool > toolCount()) return;
+    if (isDragging != 1)
+        return;
+    if (onLevelDrag())
+        return;
+    if (selectedTool < 1 || selectedTool > toolCount())
+        return;
     tools[selectedTool]->setPosition(touchPoint);
     dropProbe->setPosition(touchPoint);
 }
 
 void TrayExperiment::onTouchesEnded(const Touches& touches) {
-    if (touches.empty()) return;
+    if (touches.empty())
+        return;
     updateTouch(touches);
     logPrint(LogPriority::Debug, "game", "Move: X= %f  and  Y=%f", touchPoint.x, touchPoint.y);
     logPrint(LogPriority::Debug, "game", "TempLoc: X= %f  and  Y=%f", localTouchPoint.x, localTouchPoint.y);
     ++touchEndCount;
-    if (isDragging != 1) return;
+    if (isDragging != 1)
+        return;
     isDragging = 0;
     TouchStatus(false);
-    if (onLevelRelease()) return;
+    if (onLevelRelease())
+        return;
     if (selectedTool < 1 || selectedTool > toolCount()) {
         // Only a level's own pick can leave no tool selected; it has nothing to drop.
         logPrint(LogPriority::Warn, "game", "tray: a drag ended with no tool selected");
@@ -133,10 +146,12 @@ void TrayExperiment::placeTool() {
     shadows[tool]->setTexture(toolNames[static_cast<size_t>(tool - 1)] + ".png");
     tools[tool]->setVisible(false);
     tools[tool]->setTag(placedTag);
-    if (data_.inputOnAfterPlacement) runAction(act::sequence(act::delay(0.3), touch(true)));
+    if (data_.inputOnAfterPlacement)
+        runAction(act::sequence(act::delay(0.3), touch(true)));
     ++stepCount;
     const StepRef placed{stepCount, tool};
-    if (Node* target = sparkTarget(placed)) queueSpark(target);
+    if (Node* target = sparkTarget(placed))
+        queueSpark(target);
     onPlaced(placed);
 }
 

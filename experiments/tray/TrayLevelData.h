@@ -12,29 +12,29 @@
 // "<name>.png" from the start and nothing is dragged onto it.
 struct TrayTool {
     std::string name;
-    engine::Vec2 home;    // stretched
-    engine::Vec2 target;  // fitted
-    float scale = 1;      // tray size factor (fitScale x scale)
+    engine::Vec2 home;   // stretched
+    engine::Vec2 target; // fitted
+    float scale = 1;     // tray size factor (fitScale x scale)
     int shadowZ = 0;
-    bool startsAtZero = false;  // waits invisible (scale 0) until the level grows it
+    bool startsAtZero = false; // waits invisible (scale 0) until the level grows it
     bool silhouetteOnly = false;
 };
 
 enum class NarrationCounter { Step, Level };
 
 struct TrayLevelData {
-    std::vector<TrayTool> tools;  // silhouette-only entries come last
+    std::vector<TrayTool> tools; // silhouette-only entries come last
     std::string tableImage = "table1.png";
-    int firstToolZ = 20;  // tool 1's draw order; each next tool one less
+    int firstToolZ = 20; // tool 1's draw order; each next tool one less
 
     engine::Vec2 spareProbeSpot{113, 346};
-    bool spareProbeFitted = true;  // else stretched
+    bool spareProbeFitted = true; // else stretched
 
-    std::string narrationFormat;  // "exp2_%d.mp3"
+    std::string narrationFormat; // "exp2_%d.mp3"
     NarrationCounter narrationCounter = NarrationCounter::Step;
 
-    float levelDoneDelay = 3;            // from DelayTask(1) to the conclusion board
-    bool inputOnAfterPlacement = false;  // touch back on 0.3 s after every hit
+    float levelDoneDelay = 3;           // from DelayTask(1) to the conclusion board
+    bool inputOnAfterPlacement = false; // touch back on 0.3 s after every hit
     bool readyFirstToolOnBoardClose = true;
-    bool stripOnlyWithAds = false;  // the house-ad strip is added only while ads are active
+    bool stripOnlyWithAds = false; // the house-ad strip is added only while ads are active
 };

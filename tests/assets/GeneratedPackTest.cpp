@@ -18,7 +18,9 @@ const assetpack::Manifest& manifest() {
     return m;
 }
 
-std::string packFile(const std::string& name) { return std::string(KB_DEFAULT_ASSET_DIR) + "/" + name; }
+std::string packFile(const std::string& name) {
+    return std::string(KB_DEFAULT_ASSET_DIR) + "/" + name;
+}
 
 TEST(GeneratedPackTest, ManifestIsValid) {
     EXPECT_TRUE(manifest().ok()) << manifest().errors().front();
@@ -26,13 +28,14 @@ TEST(GeneratedPackTest, ManifestIsValid) {
 }
 
 TEST(GeneratedPackTest, ListsTheFilesEveryFrameShares) {
-    EXPECT_TRUE(manifest()
-                    .missing({"BT_Menu.png", "BT_Sound.png", "BT_Mute.png", "BT_Home.png", "BT_Level_MoreApps.png",
-                              "BT_Level_Next.png", "Indication_Hand.png", "Indication_Hand_Anim_1.png",
-                              "Indication_Hand_Anim_2.png", "ToolCompleteParticle1.plist", "playSound.mp3",
-                              "common_put.mp3", "particle.mp3", "pour_milk.mp3", "add_powder.mp3",
-                              "bg_Zorbine.mp3", "Arial_Rounded_MT_Bold.ttf", "splash.png"})
-                    .empty());
+    EXPECT_TRUE(
+        manifest()
+            .missing({"BT_Menu.png", "BT_Sound.png", "BT_Mute.png", "BT_Home.png", "BT_Level_MoreApps.png",
+                      "BT_Level_Next.png", "Indication_Hand.png", "Indication_Hand_Anim_1.png",
+                      "Indication_Hand_Anim_2.png", "ToolCompleteParticle1.plist", "playSound.mp3",
+                      "common_put.mp3", "particle.mp3", "pour_milk.mp3", "add_powder.mp3", "bg_Zorbine.mp3",
+                      "Arial_Rounded_MT_Bold.ttf", "splash.png"})
+            .empty());
 }
 
 TEST(GeneratedPackTest, HoldsExactlyTheListedFiles) {
@@ -58,7 +61,7 @@ TEST(GeneratedPackTest, EveryFileHasItsListedFormat) {
             EXPECT_EQ(w.channels, 1);
             EXPECT_EQ(w.sampleRate, 22050);
             EXPECT_EQ(w.bitsPerSample, 16);
-            double expected = e.options.count("secs")        ? std::atof(e.option("secs").c_str())
+            double expected = e.options.count("secs")       ? std::atof(e.option("secs").c_str())
                               : e.option("kind") == "click" ? 0.08
                               : e.option("kind") == "voice" ? 3.0
                                                             : 4.0;
@@ -82,7 +85,8 @@ TEST(GeneratedPackTest, EveryFileHasItsListedFormat) {
 // A tool and its silhouette share a size, so the dropped tool covers its outline exactly.
 TEST(GeneratedPackTest, SilhouettesHaveTheirToolsSize) {
     for (const auto& e : manifest().entries()) {
-        for (const char* word : {"_shadow", "_Shadow", "Shadow", "shadow_", "shadow", "_silhouette", "silhouette"}) {
+        for (const char* word :
+             {"_shadow", "_Shadow", "Shadow", "shadow_", "shadow", "_silhouette", "silhouette"}) {
             size_t at = e.name.find(word);
             if (at == std::string::npos)
                 continue;
@@ -99,4 +103,4 @@ TEST(GeneratedPackTest, SilhouettesHaveTheirToolsSize) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class GeneratorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::path(::testing::TempDir()) /
                 ("asset_generator_" + std::to_string(::getpid()) + "_" +
@@ -28,9 +28,7 @@ protected:
 
     // Runs the generator on the manifest text into `out`; returns its exit code, output in `log_`.
     int generate(const std::string& manifestText, const std::string& out = "pack") {
-        {
-            std::ofstream(root_ / "manifest") << manifestText;
-        }
+        { std::ofstream(root_ / "manifest") << manifestText; }
         std::string command = std::string("'") + KB_ASSET_GENERATOR_PATH + "' --manifest '" +
                               (root_ / "manifest").string() + "' --out '" + (root_ / out).string() +
                               "' --state '" + (root_ / (out + ".state")).string() + "' --font '" +
@@ -68,7 +66,9 @@ Hsv hsv(const uint8_t* p) {
     return {h, mx > 0 ? d / mx : 0, mx};
 }
 
-bool sameColour(const uint8_t* a, const uint8_t* b) { return std::equal(a, a + 4, b); }
+bool sameColour(const uint8_t* a, const uint8_t* b) {
+    return std::equal(a, a + 4, b);
+}
 
 const char* kPictures = "cup.png 60x60\n"
                         "cup_shadow.png 60x60\n"
@@ -94,7 +94,7 @@ TEST_F(GeneratorTest, SilhouetteIsADarkerTranslucentCupOfTheSameHue) {
     Hsv ch = hsv(c), sh = hsv(s);
     EXPECT_LT(sh.v, ch.v * 0.6f);
     EXPECT_NEAR(sh.h, ch.h, 6.0f);
-    EXPECT_GT(ch.s, 0.45f);  // saturated, not too dark
+    EXPECT_GT(ch.s, 0.45f); // saturated, not too dark
     EXPECT_GT(ch.v, 0.75f);
     // A 1-px darker edge, and transparent rounded corners.
     EXPECT_LT(hsv(cup.at(30, 0)).v, ch.v);
@@ -106,7 +106,7 @@ TEST_F(GeneratorTest, StylesAndColourOverride) {
     packfiles::Picture frame = packfiles::loadPicture(file("frame.png"));
     ASSERT_EQ(frame.width, 80);
     EXPECT_EQ(frame.at(40, 2)[3], 255);
-    EXPECT_EQ(frame.at(10, 30)[3], 0);  // centre, left of the name
+    EXPECT_EQ(frame.at(10, 30)[3], 0); // centre, left of the name
 
     packfiles::Picture probe = packfiles::loadPicture(file("probe.png"));
     ASSERT_EQ(probe.width, 30);
@@ -121,7 +121,7 @@ TEST_F(GeneratorTest, StylesAndColourOverride) {
     packfiles::Picture photo = packfiles::loadPicture(file("photo.jpg"));
     EXPECT_EQ(photo.width, 64);
     EXPECT_EQ(photo.height, 48);
-    EXPECT_EQ(packfiles::readBytes(file("photo.jpg"))[0], 0xFF);  // JPEG data, not PNG
+    EXPECT_EQ(packfiles::readBytes(file("photo.jpg"))[0], 0xFF); // JPEG data, not PNG
 }
 
 TEST_F(GeneratorTest, NameIsWrittenOnPicturesLargeEnoughForIt) {
@@ -148,12 +148,32 @@ TEST_F(GeneratorTest, ParticleFilesSuitTheirKind) {
                        "twinkle.plist kind=sparkle texture=dot.png\n"),
               0)
         << log_;
-    const char* keys[] = {"maxParticles", "duration", "particleLifespan", "particleLifespanVariance", "angle",
-                          "angleVariance", "speed", "speedVariance", "gravityx", "gravityy", "startParticleSize",
-                          "startParticleSizeVariance", "finishParticleSize", "startColorRed", "startColorGreen",
-                          "startColorBlue", "startColorAlpha", "startColorVarianceRed", "startColorVarianceAlpha",
-                          "finishColorRed", "finishColorAlpha", "sourcePositionVariancex",
-                          "sourcePositionVariancey", "emitterType", "textureFileName", "blendFuncSource",
+    const char* keys[] = {"maxParticles",
+                          "duration",
+                          "particleLifespan",
+                          "particleLifespanVariance",
+                          "angle",
+                          "angleVariance",
+                          "speed",
+                          "speedVariance",
+                          "gravityx",
+                          "gravityy",
+                          "startParticleSize",
+                          "startParticleSizeVariance",
+                          "finishParticleSize",
+                          "startColorRed",
+                          "startColorGreen",
+                          "startColorBlue",
+                          "startColorAlpha",
+                          "startColorVarianceRed",
+                          "startColorVarianceAlpha",
+                          "finishColorRed",
+                          "finishColorAlpha",
+                          "sourcePositionVariancex",
+                          "sourcePositionVariancey",
+                          "emitterType",
+                          "textureFileName",
+                          "blendFuncSource",
                           "blendFuncDestination"};
     std::map<std::string, packfiles::Plist> plists;
     for (const char* name : {"spark", "milk", "fire", "halo", "twinkle"}) {
@@ -166,14 +186,16 @@ TEST_F(GeneratorTest, ParticleFilesSuitTheirKind) {
         EXPECT_GT(std::atoi(p.values["maxParticles"].c_str()), 0);
         plists[name] = p;
     }
-    auto num = [&](const char* plist, const char* key) { return std::atof(plists[plist].values[key].c_str()); };
+    auto num = [&](const char* plist, const char* key) {
+        return std::atof(plists[plist].values[key].c_str());
+    };
     EXPECT_GE(num("spark", "duration"), 0.3);
     EXPECT_LE(num("spark", "duration"), 0.5);
     for (const char* endless : {"milk", "fire", "halo", "twinkle"})
         EXPECT_EQ(num(endless, "duration"), -1) << endless;
-    EXPECT_EQ(num("milk", "angle"), 270);  // pours down
+    EXPECT_EQ(num("milk", "angle"), 270); // pours down
     EXPECT_LT(num("milk", "gravityy"), 0);
-    EXPECT_EQ(num("fire", "angle"), 90);  // rises
+    EXPECT_EQ(num("fire", "angle"), 90); // rises
     EXPECT_GE(num("fire", "gravityy"), 0);
 }
 
@@ -195,7 +217,7 @@ TEST_F(GeneratorTest, SoundsAreWavWithTheirLength) {
         EXPECT_EQ(w.sampleRate, 22050);
         EXPECT_EQ(w.bitsPerSample, 16);
         EXPECT_NEAR(w.seconds(), seconds, 1.0 / 22050);
-        EXPECT_GT(*std::max_element(w.samples.begin(), w.samples.end()), 3000);  // audible
+        EXPECT_GT(*std::max_element(w.samples.begin(), w.samples.end()), 3000); // audible
     }
     // Voices fade in and out; loops join without a jump.
     packfiles::Wav voice = packfiles::readWav(file("exp4_1.mp3"));
@@ -217,7 +239,7 @@ TEST_F(GeneratorTest, WritesOnlyChangedLinesAndRemovesDroppedFiles) {
     ASSERT_EQ(generate(manifest), 0) << log_;
     EXPECT_NE(log_.find("3 files, 0 written, 0 removed"), std::string::npos) << log_;
 
-    fs::remove(file("b.png"));  // a file lost from the pack is written again
+    fs::remove(file("b.png")); // a file lost from the pack is written again
     ASSERT_EQ(generate("a.png 40x30\nb.png 30x30\ntick.mp3 kind=click\n"), 0) << log_;
     EXPECT_NE(log_.find("3 files, 2 written, 0 removed"), std::string::npos) << log_;
     EXPECT_EQ(packfiles::loadPicture(file("a.png")).width, 40);
@@ -248,4 +270,4 @@ TEST_F(GeneratorTest, BadManifestFailsWithTheLineAndWritesNothing) {
     EXPECT_FALSE(fs::exists(file("ok.png")));
 }
 
-}  // namespace
+} // namespace

@@ -21,17 +21,44 @@ TEST(ManifestLineTest, ParsesNamesSizesAndOptions) {
     const GoodLine cases[] = {
         {"BT_Home.png 90x90", "BT_Home.png", AssetKind::Picture, 90, 90, {}},
         {"lighter (3).png 50x60", "lighter (3).png", AssetKind::Picture, 50, 60, {}},
-        {"  my  cup shadow.png\t40x30 style=silhouette  # the cup's outline", "my  cup shadow.png",
-         AssetKind::Picture, 40, 30, {{"style", "silhouette"}}},
+        {"  my  cup shadow.png\t40x30 style=silhouette  # the cup's outline",
+         "my  cup shadow.png",
+         AssetKind::Picture,
+         40,
+         30,
+         {{"style", "silhouette"}}},
         {"probe.png 4x4 style=clear\r", "probe.png", AssetKind::Picture, 4, 4, {{"style", "clear"}}},
-        {"bg 2x2.jpg 1024x768 color=a0B0c0", "bg 2x2.jpg", AssetKind::Picture, 1024, 768, {{"color", "a0B0c0"}}},
+        {"bg 2x2.jpg 1024x768 color=a0B0c0",
+         "bg 2x2.jpg",
+         AssetKind::Picture,
+         1024,
+         768,
+         {{"color", "a0B0c0"}}},
         {"C#note.png 10x10", "C#note.png", AssetKind::Picture, 10, 10, {}},
-        {"fire.plist kind=flame texture=dot.png", "fire.plist", AssetKind::Particle, 0, 0,
+        {"fire.plist kind=flame texture=dot.png",
+         "fire.plist",
+         AssetKind::Particle,
+         0,
+         0,
          {{"kind", "flame"}, {"texture", "dot.png"}}},
-        {"spark.plist kind=burst", "spark.plist", AssetKind::Particle, 0, 0,
+        {"spark.plist kind=burst",
+         "spark.plist",
+         AssetKind::Particle,
+         0,
+         0,
          {{"kind", "burst"}, {"texture", "particle_texture.png"}}},
-        {"exp4_1.mp3 kind=voice secs=2.5", "exp4_1.mp3", AssetKind::Sound, 0, 0, {{"kind", "voice"}, {"secs", "2.5"}}},
-        {"Arial_Rounded_MT_Bold.ttf kind=font", "Arial_Rounded_MT_Bold.ttf", AssetKind::Font, 0, 0, {{"kind", "font"}}},
+        {"exp4_1.mp3 kind=voice secs=2.5",
+         "exp4_1.mp3",
+         AssetKind::Sound,
+         0,
+         0,
+         {{"kind", "voice"}, {"secs", "2.5"}}},
+        {"Arial_Rounded_MT_Bold.ttf kind=font",
+         "Arial_Rounded_MT_Bold.ttf",
+         AssetKind::Font,
+         0,
+         0,
+         {{"kind", "font"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -70,7 +97,7 @@ TEST(ManifestLineTest, RejectsBadLinesWithAReason) {
         {"a.plist", "missing kind"},
         {"a.plist 10x10 kind=burst", "only pictures"},
         {"a.plist kind=burst texture=dot.mp3", "texture must be"},
-        {"fire.plist kind=flame texture=dot (2).png", "unexpected '(2).png'"},  // option values have no spaces
+        {"fire.plist kind=flame texture=dot (2).png", "unexpected '(2).png'"}, // option values have no spaces
         {"a.mp3 kind=voice secs=0", "secs"},
         {"a.mp3 kind=voice secs=abc", "secs"},
         {"a.mp3 secs=2", "missing kind"},
@@ -108,11 +135,12 @@ TEST(ManifestTest, ReportsEveryBadLineWithItsNumber) {
     };
     EXPECT_EQ(m.errors(), expected);
     ASSERT_NE(m.find("cup.png"), nullptr);
-    EXPECT_EQ(m.find("cup.png")->width, 40);  // the first listing wins
+    EXPECT_EQ(m.find("cup.png")->width, 40); // the first listing wins
 }
 
 TEST(ManifestTest, FindsListedNamesAndReportsMissingOnes) {
-    Manifest m = Manifest::parse("lighter (3).png 50x60\nparticle_texture.png 16x16\nspark.plist kind=burst\n");
+    Manifest m =
+        Manifest::parse("lighter (3).png 50x60\nparticle_texture.png 16x16\nspark.plist kind=burst\n");
     ASSERT_TRUE(m.ok()) << m.errors().front();
     EXPECT_EQ(m.entries().size(), 3u);
     EXPECT_TRUE(m.contains("lighter (3).png"));
@@ -127,4 +155,4 @@ TEST(ManifestTest, UnreadableFileIsAnError) {
     EXPECT_NE(m.errors()[0].find("cannot read manifest"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -78,4 +78,4 @@ Plist readPlist(const std::string& path) {
     return p;
 }
 
-}  // namespace packfiles
+} // namespace packfiles

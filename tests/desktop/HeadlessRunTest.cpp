@@ -16,7 +16,7 @@ using desktoptest::only;
 using desktoptest::TraceLine;
 
 class HeadlessRun : public testing::Test {
-protected:
+  protected:
     void SetUp() override { engine::setLogToStderr(false); }
     void TearDown() override { engine::setLogToStderr(true); }
 
@@ -37,9 +37,11 @@ protected:
 };
 
 const rapidjson::Value* findImage(const rapidjson::Value& node, const std::string& image) {
-    if (node["image"].GetString() == image) return &node;
+    if (node["image"].GetString() == image)
+        return &node;
     for (const auto& child : node["children"].GetArray())
-        if (auto* found = findImage(child, image)) return found;
+        if (auto* found = findImage(child, image))
+            return found;
     return nullptr;
 }
 
@@ -57,7 +59,7 @@ TEST_F(HeadlessRun, TraceShowsInputEffectsAtTheirGameTimes) {
     EXPECT_EQ(std::string(scenes[0]["name"].GetString()), "ProbeLayer");
     EXPECT_NEAR(scenes[0].t(), 0, 1e-9);
     EXPECT_EQ(std::string(scenes[1]["name"].GetString()), "SecondLayer");
-    EXPECT_NEAR(scenes[1].t(), 0.517, 1e-9);  // at the up, one frame after the down
+    EXPECT_NEAR(scenes[1].t(), 0.517, 1e-9); // at the up, one frame after the down
 
     auto effects = only(lines, "effect");
     ASSERT_EQ(effects.size(), 1u);
@@ -65,7 +67,8 @@ TEST_F(HeadlessRun, TraceShowsInputEffectsAtTheirGameTimes) {
     EXPECT_NEAR(effects[0].t(), 0.5, 1e-9);
 
     std::vector<std::pair<std::string, double>> settings;
-    for (const auto& s : only(lines, "setting")) settings.emplace_back(s["key"].GetString(), s.t());
+    for (const auto& s : only(lines, "setting"))
+        settings.emplace_back(s["key"].GetString(), s.t());
     ASSERT_EQ(settings.size(), 3u);
     EXPECT_EQ(settings[0], (std::pair<std::string, double>{"probeTapped", 0.517}));
     EXPECT_EQ(settings[1], (std::pair<std::string, double>{"probeState", 1.2}));
@@ -81,10 +84,13 @@ TEST_F(HeadlessRun, TraceShowsInputEffectsAtTheirGameTimes) {
 
 TEST_F(HeadlessRun, ConnectivityAnswerFollowsTheScript) {
     auto options = desktoptest::probeOptions(dir.path());
-    ASSERT_EQ(run("at 0.5 key back\nat 0.6 online\nat 0.7 key back\nat 0.8 offline\nat 0.9 key back\n", options), 0);
+    ASSERT_EQ(
+        run("at 0.5 key back\nat 0.6 online\nat 0.7 key back\nat 0.8 offline\nat 0.9 key back\n", options),
+        0);
     std::vector<std::string> answers;
     for (const auto& s : only(trace(), "setting"))
-        if (std::string(s["key"].GetString()) == "probeOnline") answers.push_back(s["value"].GetBool() ? "on" : "off");
+        if (std::string(s["key"].GetString()) == "probeOnline")
+            answers.push_back(s["value"].GetBool() ? "on" : "off");
     EXPECT_EQ(answers, (std::vector<std::string>{"off", "on", "off"}));
 }
 
@@ -144,13 +150,14 @@ TEST_F(HeadlessRun, ScreenshotShowsPicturesWhereTheyAre) {
     ASSERT_EQ(image.height, 240);
     auto pixel = [&](int x, int y) {
         // World y is up; image rows go down.
-        const unsigned char* p = &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
+        const unsigned char* p =
+            &image.rgba[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * 4];
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(pixel(100, 200), (std::vector<int>{200, 30, 30}));  // red's centre
-    EXPECT_EQ(pixel(62, 182), (std::vector<int>{200, 30, 30}));   // inside its scaled box
-    EXPECT_EQ(pixel(70, 190), (std::vector<int>{200, 30, 30}));   // the hidden blue child is not drawn
-    EXPECT_EQ(pixel(55, 200), (std::vector<int>{0, 0, 0}));       // left of the box
+    EXPECT_EQ(pixel(100, 200), (std::vector<int>{200, 30, 30})); // red's centre
+    EXPECT_EQ(pixel(62, 182), (std::vector<int>{200, 30, 30}));  // inside its scaled box
+    EXPECT_EQ(pixel(70, 190), (std::vector<int>{200, 30, 30}));  // the hidden blue child is not drawn
+    EXPECT_EQ(pixel(55, 200), (std::vector<int>{0, 0, 0}));      // left of the box
     // Green at half opacity over black.
     auto g = pixel(300, 120);
     EXPECT_NEAR(g[0], 15, 2);
@@ -183,7 +190,7 @@ TEST_F(HeadlessRun, UntilAndQuitEndTheRun) {
 TEST_F(HeadlessRun, EqualTimesRunInFileOrder) {
     struct Row {
         const char* script;
-        std::vector<std::string> seen;  // native calls, effects and dumps in trace order
+        std::vector<std::string> seen; // native calls, effects and dumps in trace order
     };
     const Row rows[] = {
         {"at 1 host AvailAd\nat 1 quit\n", {"native AvailAd"}},
@@ -199,8 +206,10 @@ TEST_F(HeadlessRun, EqualTimesRunInFileOrder) {
         ASSERT_EQ(run(row.script, desktoptest::probeOptions(dir.path())), 0);
         std::vector<std::string> seen;
         for (const auto& line : trace()) {
-            if (line.ev() == "native") seen.push_back(std::string("native ") + line["method"].GetString());
-            if (line.ev() == "effect") seen.push_back("effect");
+            if (line.ev() == "native")
+                seen.push_back(std::string("native ") + line["method"].GetString());
+            if (line.ev() == "effect")
+                seen.push_back("effect");
             if (line.ev() == "tree") {
                 const rapidjson::Value* green = findImage(line["nodes"][0], "green.png");
                 seen.push_back(green && (*green)["visible"].GetBool() ? "tree green" : "tree");
@@ -216,10 +225,12 @@ TEST_F(HeadlessRun, EqualTimesRunInFileOrder) {
     auto greenAt = [](const std::string& file) {
         engine::Image image = engine::ImageCodec::decodeFile(file);
         EXPECT_TRUE(image.ok()) << file;
-        if (!image.ok()) return -1;
-        return static_cast<int>(image.rgba[(static_cast<size_t>(image.height - 1 - 120) * image.width + 300) * 4 + 1]);
+        if (!image.ok())
+            return -1;
+        return static_cast<int>(
+            image.rgba[(static_cast<size_t>(image.height - 1 - 120) * image.width + 300) * 4 + 1]);
     };
-    EXPECT_NEAR(greenAt(before), 100, 2);  // half-opaque green over black
+    EXPECT_NEAR(greenAt(before), 100, 2); // half-opaque green over black
     EXPECT_EQ(greenAt(after), 0);
 }
 
@@ -231,10 +242,10 @@ TEST_F(HeadlessRun, CommandsAfterTheBackgroundRunAtHostTimeAndTraceGameTime) {
     auto states = only(lines, "setting");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(std::string(states[1]["value"].GetString()), "foreground");
-    EXPECT_NEAR(states[1].t(), 1.0, 1e-9);  // game time stood from 1 to 2
+    EXPECT_NEAR(states[1].t(), 1.0, 1e-9); // game time stood from 1 to 2
     auto natives = only(lines, "native");
     ASSERT_EQ(natives.size(), 1u);
-    EXPECT_NEAR(natives[0].t(), 2.0, 1e-9);  // host time 3, less the second in the background
+    EXPECT_NEAR(natives[0].t(), 2.0, 1e-9); // host time 3, less the second in the background
 }
 
 TEST_F(HeadlessRun, StatsLineAtExit) {
@@ -250,11 +261,11 @@ TEST_F(HeadlessRun, StatsLineAtExit) {
     ASSERT_FALSE(stats.HasParseError()) << last;
     EXPECT_EQ(stats["frames"].GetInt(), 60);
     EXPECT_NEAR(stats["game_seconds"].GetDouble(), 1.0, 1e-3);
-    EXPECT_EQ(stats["peak_nodes"].GetInt(), 5);  // scene, layer, three pictures
+    EXPECT_EQ(stats["peak_nodes"].GetInt(), 5); // scene, layer, three pictures
     EXPECT_EQ(stats["peak_textures"].GetInt(), 3);
     for (const char* key : {"cpu_seconds", "frame_us_mean", "frame_us_p99", "peak_rss_kb"})
         EXPECT_TRUE(stats[key].IsNumber()) << key;
     EXPECT_GT(stats["peak_rss_kb"].GetInt64(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,7 @@ void writeFlat(const std::string& path, int w, int h, unsigned char r, unsigned 
     }
     engine::ImageCodec::writePng(path, image);
 }
-}  // namespace
+} // namespace
 
 void writeProbeAssets(const std::string& dir) {
     std::filesystem::create_directories(dir);
@@ -81,12 +81,14 @@ bool ProbeApplication::launch() {
 
 void ProbeApplication::enterBackground() {
     engine::SettingsStore::instance().setString("probeState", "background");
-    if (stopsLoopInBackground_) engine::Director::instance().stopAnimation();
+    if (stopsLoopInBackground_)
+        engine::Director::instance().stopAnimation();
 }
 
 void ProbeApplication::enterForeground() {
     engine::SettingsStore::instance().setString("probeState", "foreground");
-    if (stopsLoopInBackground_) engine::Director::instance().startAnimation();
+    if (stopsLoopInBackground_)
+        engine::Director::instance().startAnimation();
 }
 
 desktop::HostOptions probeOptions(const std::string& dir, bool stopsLoopInBackground) {
@@ -104,4 +106,4 @@ desktop::HostOptions probeOptions(const std::string& dir, bool stopsLoopInBackgr
     return o;
 }
 
-}  // namespace desktoptest
+} // namespace desktoptest

@@ -18,25 +18,26 @@ namespace desktoptest {
 void writeProbeAssets(const std::string& dir);
 
 class ProbeLayer : public engine::Layer {
-public:
+  public:
     bool init() override;
 };
 
 class SecondLayer : public engine::Layer {};
 
 class ProbeApplication : public engine::Application {
-public:
+  public:
     // With stopsLoopInBackground the game loop stops in the background, as a real app's does.
-    explicit ProbeApplication(bool stopsLoopInBackground = false) : stopsLoopInBackground_(stopsLoopInBackground) {}
+    explicit ProbeApplication(bool stopsLoopInBackground = false)
+        : stopsLoopInBackground_(stopsLoopInBackground) {}
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
 
-private:
+  private:
     bool stopsLoopInBackground_;
 };
 
 // Options for a run of the probe in dir (assets in dir/assets, data in dir/data).
 desktop::HostOptions probeOptions(const std::string& dir, bool stopsLoopInBackground = false);
 
-}  // namespace desktoptest
+} // namespace desktoptest

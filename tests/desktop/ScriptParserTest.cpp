@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "ScratchDir.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/ScriptParser.h"
-#include "ScratchDir.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
         {"at 12\tquit", Kind::Quit, 12, {}, {}, 0.3, ""},
         {"at 007.50 dump", Kind::Dump, 7.5, {}, {}, 0.3, ""},
         {"at 1 tap +5 -0.25", Kind::Tap, 1, {5, -0.25f}, {}, 0.3, ""},
-        {"at 1 tap 10 20 #x", Kind::Tap, 1, {10, 20}, {}, 0.3, ""},        // '#' after whitespace: comment
-        {"at 1 screenshot a#b.png", Kind::Screenshot, 1, {}, {}, 0.3, "a#b.png"},  // inside a word: kept
+        {"at 1 tap 10 20 #x", Kind::Tap, 1, {10, 20}, {}, 0.3, ""}, // '#' after whitespace: comment
+        {"at 1 screenshot a#b.png", Kind::Screenshot, 1, {}, {}, 0.3, "a#b.png"}, // inside a word: kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,43 +71,33 @@ TEST(ScriptParser, BlankAndCommentLinesAreNothing) {
 
 TEST(ScriptParser, RefusesBadLines) {
     const char* cases[] = {
-        "tap 1 2",                       // no "at"
-        "at",                            // nothing after at
-        "at 1",                          // no command
-        "at x tap 1 2",                  // time not a number
-        "at -1 tap 1 2",                 // negative time
-        "at inf tap 1 2",                // not finite
-        "at 1s tap 1 2",                 // trailing garbage in the time
-        "at 1 jump 1 2",                 // unknown command
-        "at 1 tap 1",                    // missing coordinate
-        "at 1 tap 1 2 3",                // one too many
-        "at 1 tap one 2",                // coordinate not a number
-        "at 1 down 1 nan",               // not finite
-        "at 1 drag 1 2 3",               // drag without its end point
-        "at 1 drag 1 2 3 4 -0.5",        // negative drag length
-        "at 1 drag 1 2 3 4 0.5 9",       // extra argument
-        "at 1 key home",                 // only the back key
-        "at 1 key",                      // key without a name
-        "at 1 host",                     // host without a method
-        "at 1 host showAd",              // not a native method
-        "at 1 screenshot",               // no file
-        "at 1 screenshot a.png b.png",   // two files
-        "at 1 quit now",                 // quit takes nothing
-        "AT 1 quit",                     // keywords are lower case
+        "tap 1 2",                     // no "at"
+        "at",                          // nothing after at
+        "at 1",                        // no command
+        "at x tap 1 2",                // time not a number
+        "at -1 tap 1 2",               // negative time
+        "at inf tap 1 2",              // not finite
+        "at 1s tap 1 2",               // trailing garbage in the time
+        "at 1 jump 1 2",               // unknown command
+        "at 1 tap 1",                  // missing coordinate
+        "at 1 tap 1 2 3",              // one too many
+        "at 1 tap one 2",              // coordinate not a number
+        "at 1 down 1 nan",             // not finite
+        "at 1 drag 1 2 3",             // drag without its end point
+        "at 1 drag 1 2 3 4 -0.5",      // negative drag length
+        "at 1 drag 1 2 3 4 0.5 9",     // extra argument
+        "at 1 key home",               // only the back key
+        "at 1 key",                    // key without a name
+        "at 1 host",                   // host without a method
+        "at 1 host showAd",            // not a native method
+        "at 1 screenshot",             // no file
+        "at 1 screenshot a.png b.png", // two files
+        "at 1 quit now",               // quit takes nothing
+        "AT 1 quit",                   // keywords are lower case
         // Only plain decimals: no hex, exponents, inf or nan, no sign on times and lengths.
-        "at 0x1 quit",
-        "at 1e3 quit",
-        "at nan quit",
-        "at +1 quit",
-        "at -0 quit",
-        "at 1. quit",
-        "at .5 quit",
-        "at 1 tap 0x10 2",
-        "at 1 tap 1e1 2",
-        "at 1 tap -inf 2",
-        "at 1 tap - 2",
-        "at 1 drag 1 2 3 4 +0.5",
-        "at 1 tap 10 20#x",              // '#' inside a word is not a comment
+        "at 0x1 quit", "at 1e3 quit", "at nan quit", "at +1 quit", "at -0 quit", "at 1. quit", "at .5 quit",
+        "at 1 tap 0x10 2", "at 1 tap 1e1 2", "at 1 tap -inf 2", "at 1 tap - 2", "at 1 drag 1 2 3 4 +0.5",
+        "at 1 tap 10 20#x", // '#' inside a word is not a comment
     };
     for (const char* text : cases) {
         std::optional<ScriptCommand> cmd;
@@ -137,7 +127,8 @@ TEST(ScriptParser, NamesTheFirstBadLineAndKeepsEqualTimesInFileOrder) {
 int runMain(std::vector<std::string> args) {
     args.insert(args.begin(), "kettlebrook");
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     return desktop::hostMain(static_cast<int>(argv.size()), argv.data());
 }
 
@@ -146,7 +137,8 @@ TEST(HostMain, BadInputEndsWithExitCodeTwo) {
     for (const char* script : {"at 0 dump\nat 1 fly 2 3\n", "at 0 dump\nat 0x1 quit\n"}) {
         std::ofstream(dir.file("bad.script")) << script;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(runMain({"--headless", "--script", dir.file("bad.script"), "--data", dir.path()}), 2) << script;
+        EXPECT_EQ(runMain({"--headless", "--script", dir.file("bad.script"), "--data", dir.path()}), 2)
+            << script;
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("line 2"), std::string::npos) << said;
     }
@@ -202,4 +194,4 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(later.height, 768);
 }
 
-}  // namespace
+} // namespace

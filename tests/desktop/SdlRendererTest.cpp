@@ -35,7 +35,8 @@ engine::Image draw(engine::SdlSoftwareCanvas& canvas, engine::Node& root) {
     engine::Image out;
     canvas.render(
         [&](engine::Renderer& r) {
-            engine::Director::visitInDrawOrder(&root, true, [&](engine::Node* n, const engine::Affine& w) { n->draw(r, w); });
+            engine::Director::visitInDrawOrder(
+                &root, true, [&](engine::Node* n, const engine::Affine& w) { n->draw(r, w); });
         },
         out);
     return out;
@@ -54,7 +55,12 @@ TEST(SdlRenderer, DrawsPosesOfAPicture) {
         {"plain", 1, 1, 0, false, {{{85, 100}, kRed}, {{115, 100}, kGreen}, {{100, 115}, kBlack}}},
         {"flipped", 1, 1, 0, true, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
         {"negative scale mirrors", -1, 1, 0, false, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
-        {"scaled", 2, 2, 0, false, {{{65, 100}, kRed}, {{135, 100}, kGreen}, {{90, 115}, kRed}, {{90, 125}, kBlack}}},
+        {"scaled",
+         2,
+         2,
+         0,
+         false,
+         {{{65, 100}, kRed}, {{135, 100}, kGreen}, {{90, 115}, kRed}, {{90, 125}, kBlack}}},
         // Clockwise: the left (red) half turns to the top.
         {"turned 90", 1, 1, 90, false, {{{100, 115}, kRed}, {{100, 85}, kGreen}, {{115, 100}, kBlack}}},
         {"turned 180", 1, 1, 180, false, {{{85, 100}, kGreen}, {{115, 100}, kRed}}},
@@ -92,7 +98,7 @@ TEST(SdlRenderer, OpacityDrawOrderAndChangedPixels) {
     over->setPosition(50, 50);
     over->setFlippedX(true);
     root->addChild(under);
-    root->addChild(over);  // later child on top
+    root->addChild(over); // later child on top
     EXPECT_EQ(at(draw(canvas, *root), 40, 50), kGreen);
 
     over->setOpacity(0);
@@ -127,7 +133,7 @@ TEST(SdlRenderer, FlatQuadsAndTheSceneVeil) {
     EXPECT_NEAR(at(out, 75, 50)[0], 128, 2);
 }
 
-}  // namespace
+} // namespace
 
 #include "engine/backend/sdl/SdlOffscreenRenderer.h"
 
@@ -145,15 +151,15 @@ TEST(SdlOffscreenRenderer, DrawsASubtreeIntoAnImageOfItsOwnSize) {
     ASSERT_EQ(out.height, 40);
     EXPECT_EQ(at(out, 15, 20), kRed);
     EXPECT_EQ(at(out, 45, 20), kGreen);
-    EXPECT_EQ(out.rgba[3], 0);  // nothing drawn at the corner: transparent
+    EXPECT_EQ(out.rgba[3], 0); // nothing drawn at the corner: transparent
     EXPECT_FALSE(offscreen.renderToImage(nullptr, 60, 40, out));
 }
 
-}  // namespace
+} // namespace
 
 // Clips its children to the left half of a 60 x 40 area.
 class LeftHalfClip : public engine::Node {
-public:
+  public:
     bool childClipRect(engine::Rect& local) const override {
         local = engine::Rect(0, 0, 30, 40);
         return true;
@@ -164,12 +170,12 @@ TEST(SdlOffscreenRenderer, ClipsAsTheScreenDoes) {
     engine::SdlOffscreenRenderer offscreen;
     auto root = engine::create<LeftHalfClip>();
     auto sprite = engine::Sprite::createWithTexture(halves());
-    sprite->setPosition(40, 20);  // red over x 20..40, green over 40..60
+    sprite->setPosition(40, 20); // red over x 20..40, green over 40..60
     root->addChild(sprite);
     engine::Image out;
     ASSERT_TRUE(offscreen.renderToImage(root.get(), 60, 40, out));
     EXPECT_EQ(at(out, 25, 20), kRed);
     const unsigned char* cut = &out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 35) * 4];
-    EXPECT_EQ(cut[3], 0);  // red right of the clip is not drawn
-    EXPECT_EQ(out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 50) * 4 + 3], 0);  // nor green
+    EXPECT_EQ(cut[3], 0); // red right of the clip is not drawn
+    EXPECT_EQ(out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 50) * 4 + 3], 0); // nor green
 }

@@ -36,8 +36,9 @@ inline std::vector<TraceLine> readTrace(const std::string& path, std::string& ba
 inline std::vector<TraceLine> only(const std::vector<TraceLine>& lines, const std::string& ev) {
     std::vector<TraceLine> out;
     for (const auto& l : lines)
-        if (l.ev() == ev) out.push_back(l);
+        if (l.ev() == ev)
+            out.push_back(l);
     return out;
 }
 
-}  // namespace desktoptest
+} // namespace desktoptest

@@ -34,4 +34,4 @@ TEST(WindowRun, RendersAFrameAndWritesAScreenshot) {
     EXPECT_EQ((std::vector<int>{red[0], red[1], red[2]}), (std::vector<int>{200, 30, 30}));
 }
 
-}  // namespace
+} // namespace

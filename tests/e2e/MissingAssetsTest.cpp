@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/AssetRequests.h"
 #include "assets/generator/Manifest.h"
 #include "engine/AssetPackPath.h"
 #include "engine/audio/AudioEngine.h"
@@ -27,6 +26,7 @@
 #include "shell/LevelSelect.h"
 #include "shell/LoadingScreen.h"
 #include "shell/ScreenManager.h"
+#include "support/AssetRequests.h"
 #include "support/ExperimentPlayer.h"
 #include "support/Harness.h"
 

@@ -17,10 +17,11 @@ struct ActionFixture : ::testing::Test {
     }
     // Steps the action manager directly with an arbitrary frame length.
     void stepBy(double dt, int times = 1) {
-        for (int i = 0; i < times; ++i) h.director().actionManager().update(dt);
+        for (int i = 0; i < times; ++i)
+            h.director().actionManager().update(dt);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(ActionFixture, LeftoverTimeCarriesSoDurationsAddUpUnderAwkwardSteps) {
     struct Case {
@@ -31,9 +32,9 @@ TEST_F(ActionFixture, LeftoverTimeCarriesSoDurationsAddUpUnderAwkwardSteps) {
         std::vector<double> calls;
         double clock = 0;
         node->setPosition(0, 0);
-        node->runAction(act::sequence(act::delay(0.2), act::call([&] { calls.push_back(clock); }), act::delay(0.2),
-                                      act::call([&] { calls.push_back(clock); })));
-        stepBy(0);  // first step carries no time
+        node->runAction(act::sequence(act::delay(0.2), act::call([&] { calls.push_back(clock); }),
+                                      act::delay(0.2), act::call([&] { calls.push_back(clock); })));
+        stepBy(0); // first step carries no time
         for (int i = 0; i < c.steps && calls.size() < 2; ++i) {
             clock += c.dt;
             stepBy(c.dt);
@@ -63,8 +64,9 @@ TEST_F(ActionFixture, TimedActionsEndOnExactValues) {
 
 TEST_F(ActionFixture, OneLongFrameRunsTheWholeChainInOrder) {
     std::vector<std::string> order;
-    node->runAction(act::sequence(act::moveTo(0.1, Vec2(5, 5)), act::hide(), act::call([&] { order.push_back("a"); }),
-                                  act::delay(0.1), act::show(), act::call([&] { order.push_back("b"); })));
+    node->runAction(act::sequence(act::moveTo(0.1, Vec2(5, 5)), act::hide(),
+                                  act::call([&] { order.push_back("a"); }), act::delay(0.1), act::show(),
+                                  act::call([&] { order.push_back("b"); })));
     stepBy(0);
     stepBy(0.5);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b"}));
@@ -75,7 +77,7 @@ TEST_F(ActionFixture, InstantsAfterATimedStepRunInTheSameFrame) {
     int calls = 0;
     node->runAction(act::sequence(act::delay(0.25), act::hide(), act::call([&] { ++calls; }),
                                   act::call([&] { ++calls; })));
-    h.frames(1);  // the frame it starts in
+    h.frames(1); // the frame it starts in
     h.seconds(0.25);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(node->isVisible());
@@ -91,7 +93,7 @@ TEST_F(ActionFixture, ANoDelayCallNeverRunsInsideTheHandlerThatQueuedIt) {
     };
     h.down(Vec2(1, 1));
     EXPECT_FALSE(ranInside);
-    EXPECT_TRUE(ran);  // at the action step of the same frame
+    EXPECT_TRUE(ran); // at the action step of the same frame
 }
 
 TEST_F(ActionFixture, RemovalFromInsideCallbacksStopsTheRestOfTheSequence) {
@@ -100,7 +102,8 @@ TEST_F(ActionFixture, RemovalFromInsideCallbacksStopsTheRestOfTheSequence) {
     int after = 0;
     // Removing itself.
     Node* self = node.get();
-    node->runAction(act::sequence(act::call([self] { self->removeFromParent(); }), act::call([&] { ++after; })));
+    node->runAction(
+        act::sequence(act::call([self] { self->removeFromParent(); }), act::call([&] { ++after; })));
     // A child's callback removing its parent (the child goes with it).
     auto other = Node::create();
     auto otherChild = Node::create();
@@ -171,7 +174,7 @@ TEST_F(ActionFixture, JumpsFollowTheirArcAndLand) {
     h.seconds(0.5);
     EXPECT_EQ(node->getPosition(), Vec2(100, 0));
 
-    node->runAction(act::jumpTo(0.4, Vec2(100, 0), 20, 2));  // a hop in place
+    node->runAction(act::jumpTo(0.4, Vec2(100, 0), 20, 2)); // a hop in place
     h.frames(1);
     h.seconds(0.1);
     EXPECT_GT(node->getPositionY(), 10);
@@ -181,7 +184,7 @@ TEST_F(ActionFixture, JumpsFollowTheirArcAndLand) {
 
 TEST_F(ActionFixture, FadesAndRotationsStartFromTheCurrentValue) {
     node->setOpacity(100);
-    node->setVisible(false);  // a fade goes on while hidden
+    node->setVisible(false); // a fade goes on while hidden
     node->runAction(act::fadeIn(0.5));
     h.frames(1);
     h.seconds(0.25);
@@ -190,7 +193,7 @@ TEST_F(ActionFixture, FadesAndRotationsStartFromTheCurrentValue) {
     EXPECT_EQ(node->getOpacity(), 255);
 
     node->setRotation(350);
-    node->runAction(act::rotateTo(0.2, 10));  // the short way, through 360
+    node->runAction(act::rotateTo(0.2, 10)); // the short way, through 360
     h.frames(1);
     h.seconds(0.1);
     EXPECT_NEAR(node->getRotation(), 360, 1.5);
@@ -229,8 +232,8 @@ TEST_F(ActionFixture, AChainThatKeepsStartingCallsIsSpreadOverFrames) {
     };
     node->runAction(act::call(again));
     h.frames(1);
-    EXPECT_GT(calls, 1);   // calls started in the step still run in it...
-    EXPECT_LE(calls, 32);  // ...but a chain without end cannot hold the frame
+    EXPECT_GT(calls, 1);  // calls started in the step still run in it...
+    EXPECT_LE(calls, 32); // ...but a chain without end cannot hold the frame
     int first = calls;
     h.frames(1);
     EXPECT_GT(calls, first);

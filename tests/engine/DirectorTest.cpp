@@ -17,7 +17,7 @@ std::shared_ptr<Scene> sceneWith(std::shared_ptr<Layer> layer) {
     scene->addChild(layer);
     return scene;
 }
-}  // namespace
+} // namespace
 
 TEST(Director, FadeSwitchFreezesTheOutgoingSceneRunsTheIncomingAndBlocksInput) {
     test::Harness h;
@@ -46,7 +46,7 @@ TEST(Director, FadeSwitchFreezesTheOutgoingSceneRunsTheIncomingAndBlocksInput) {
     EXPECT_FALSE(oldCallback);
     EXPECT_GT(newTicks, 5);
     EXPECT_EQ(touches, 0);
-    EXPECT_FALSE(oldLayer.expired());  // destroyed only when the fade ends
+    EXPECT_FALSE(oldLayer.expired()); // destroyed only when the fade ends
     (void)titleRaw;
 
     h.seconds(0.2);
@@ -179,7 +179,9 @@ TEST(Director, ASwitchToTheRunningSceneIsIgnoredAndAKeyThatSwitchesReachesNoOneB
     auto front = create<Layer>();
     title->addChild(front, 1);
     int keys = 0;
-    front->addKeyListener()->onReleased = [&](KeyCode) { h.director().replaceScene(sceneWith(create<LevelLayer>())); };
+    front->addKeyListener()->onReleased = [&](KeyCode) {
+        h.director().replaceScene(sceneWith(create<LevelLayer>()));
+    };
     title->addKeyListener()->onReleased = [&](KeyCode) { ++keys; };
     auto scene = sceneWith(title);
     h.run(scene);
@@ -189,7 +191,7 @@ TEST(Director, ASwitchToTheRunningSceneIsIgnoredAndAKeyThatSwitchesReachesNoOneB
     title->scheduleUpdate([&](float) { ++ticks; });
     h.director().replaceScene(scene, 0.25f);
     h.frames(5);
-    EXPECT_GT(ticks, 3);  // still running, not torn down
+    EXPECT_GT(ticks, 3); // still running, not torn down
     EXPECT_EQ(h.scene(), scene.get());
 
     h.back();

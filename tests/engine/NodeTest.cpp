@@ -39,16 +39,16 @@ TEST(Node, BoundingBoxRules) {
 
 TEST(Node, OverlapAndContainmentEdges) {
     Rect a(0, 0, 10, 10);
-    EXPECT_TRUE(a.intersectsRect(Rect(10, 0, 5, 5)));      // touching edges count
-    EXPECT_TRUE(a.intersectsRect(Rect(10, 10, 5, 5)));     // a shared corner counts
+    EXPECT_TRUE(a.intersectsRect(Rect(10, 0, 5, 5)));  // touching edges count
+    EXPECT_TRUE(a.intersectsRect(Rect(10, 10, 5, 5))); // a shared corner counts
     EXPECT_FALSE(a.intersectsRect(Rect(10.01f, 0, 5, 5)));
-    EXPECT_TRUE(a.containsPoint(Vec2(10, 10)));            // inclusive
+    EXPECT_TRUE(a.containsPoint(Vec2(10, 10))); // inclusive
     Rect point(5, 5, 0, 0);
-    EXPECT_TRUE(point.intersectsRect(a));                  // a zero-area box is its point
+    EXPECT_TRUE(point.intersectsRect(a)); // a zero-area box is its point
     EXPECT_FALSE(Rect(11, 5, 0, 0).intersectsRect(a));
-    EXPECT_FALSE(point.containsPoint(Vec2(5, 5)));         // and contains no point
-    EXPECT_TRUE(a.intersectsCircle(Vec2(13, 5), 3));       // touching the disc counts
-    EXPECT_FALSE(a.intersectsCircle(Vec2(13, 13), 4));     // the corner is 4.24 away
+    EXPECT_FALSE(point.containsPoint(Vec2(5, 5)));     // and contains no point
+    EXPECT_TRUE(a.intersectsCircle(Vec2(13, 5), 3));   // touching the disc counts
+    EXPECT_FALSE(a.intersectsCircle(Vec2(13, 13), 4)); // the corner is 4.24 away
 }
 
 TEST(Node, BoxesIgnoreVisibilityAndOpacityIsNotInherited) {
@@ -76,14 +76,14 @@ TEST(Node, ChildPositionsAreInTheParentsUnscaledSpaceFromItsLowerLeft) {
     board->setPosition(500, 400);
     board->setScale(2);
     auto btn = Sprite::create("btn.png");
-    btn->setPosition(200, 100);  // the board's top-right corner
+    btn->setPosition(200, 100); // the board's top-right corner
     board->addChild(btn);
     EXPECT_EQ(test::Harness::worldCenter(btn.get()), Vec2(700, 500));
     EXPECT_EQ(board->convertToNodeSpace(Vec2(700, 500)), Vec2(200, 100));
     board->setScale(0);
     EXPECT_FALSE(board->hasInvertibleWorldTransform());
     Vec2 p = board->convertToNodeSpace(Vec2(700, 500));
-    EXPECT_FALSE(Rect(0, 0, 200, 100).containsPoint(p));  // NaN never hits
+    EXPECT_FALSE(Rect(0, 0, 200, 100).containsPoint(p)); // NaN never hits
 }
 
 TEST(Node, DrawOrderKeepsArrivalAndAChangedOrderCountsAsNewest) {
@@ -131,7 +131,8 @@ TEST(Node, PictureSizeFollowsANewImageAndMissingImagesAreEmpty) {
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
     int lines = 0;
     for (auto& e : h.events("log"))
-        if (e.str("text").find("nope.png") != std::string::npos) ++lines;
+        if (e.str("text").find("nope.png") != std::string::npos)
+            ++lines;
     EXPECT_EQ(lines, 1);
 }
 

@@ -15,7 +15,7 @@ struct SchedulerFixture : ::testing::Test {
         h.run(scene);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(SchedulerFixture, IntervalTimersCatchUpOncePerElapsedInterval) {
     struct Case {
@@ -44,7 +44,8 @@ TEST_F(SchedulerFixture, UnscheduleFromInsideItself) {
     int ticks = 0;
     node->schedule(
         [&](float) {
-            if (++ticks == 5) node->unschedule("bar");
+            if (++ticks == 5)
+                node->unschedule("bar");
         },
         0.01f, "bar");
     h.seconds(1);
@@ -54,9 +55,19 @@ TEST_F(SchedulerFixture, UnscheduleFromInsideItself) {
 TEST_F(SchedulerFixture, ReschedulingAPendingOneShotKeepsItsFirstDeadline) {
     int calls = 0;
     double at = 0;
-    node->scheduleOnce([&](float) { ++calls; at = h.now(); }, 0.25f, "close");
+    node->scheduleOnce(
+        [&](float) {
+            ++calls;
+            at = h.now();
+        },
+        0.25f, "close");
     h.seconds(0.1);
-    node->scheduleOnce([&](float) { ++calls; at = h.now(); }, 0.25f, "close");
+    node->scheduleOnce(
+        [&](float) {
+            ++calls;
+            at = h.now();
+        },
+        0.25f, "close");
     h.seconds(1);
     EXPECT_EQ(calls, 1);
     EXPECT_NEAR(at, 0.25, 1.0 / 60 + 1e-9);
@@ -65,7 +76,10 @@ TEST_F(SchedulerFixture, ReschedulingAPendingOneShotKeepsItsFirstDeadline) {
 TEST_F(SchedulerFixture, PerFrameUpdateRunsEveryFrameWithTheFrameLength) {
     int frames = 0;
     float dt = 0;
-    node->scheduleUpdate([&](float d) { ++frames; dt = d; });
+    node->scheduleUpdate([&](float d) {
+        ++frames;
+        dt = d;
+    });
     h.frames(10);
     EXPECT_GE(frames, 9);
     EXPECT_FLOAT_EQ(dt, 1.0f / 60);

@@ -10,7 +10,7 @@ using engine::Vec2;
 namespace {
 
 class BlowBallonPlayTest : public TrayFixture {
-protected:
+  protected:
     using TrayFixture::TrayFixture;
 
     // Enters the level the way level select does, from a running screen.
@@ -22,13 +22,16 @@ protected:
         ASSERT_NE(level, nullptr);
     }
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        return LevelFixture::placeNext(player, [&] { return level->isTouchOn(); }, expectedTool);
+        return LevelFixture::placeNext(
+            player, [&] { return level->isTouchOn(); }, expectedTool);
     }
     // Holds once `first` has held at an earlier look and `second` holds now.
     static std::function<bool()> then(std::function<bool()> first, std::function<bool()> second) {
         return [first, second, seen = false]() mutable {
-            if (seen && second()) return true;
-            if (first()) seen = true;
+            if (seen && second())
+                return true;
+            if (first())
+                seen = true;
             return false;
         };
     }
@@ -67,15 +70,17 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
     auto soda = placeNext("exp2_soda.png");
     t0 = soda.releasedAt;
     auto* sodaBag = level->shadows[2].get();
-    auto w2 = watch(t0, 4.6,
-                    {{"tipped", [&] { return sodaBag->imageName() == "exp2_soda2.png"; }},
-                     {"stream", [&] { return level->sodaParticles->isVisible(); }},
-                     {"soda full", [&] { return level->funnelSoda->getOpacity() == 255; }},
-                     {"input", [&] { return level->isTouchOn(); }},
-                     {"vinegar ready", [&] { return level->tools[3]->getOpacity() == 255; }},
-                     {"upright", then([&] { return sodaBag->imageName() == "exp2_soda2.png"; },
-                                      [&] { return sodaBag->getRotation() == 0 && sodaBag->imageName() == "exp2_soda.png"; })},
-                     {"gone", [&] { return sodaBag->getPosition() == Vec2(1709, 668); }}});
+    auto w2 =
+        watch(t0, 4.6,
+              {{"tipped", [&] { return sodaBag->imageName() == "exp2_soda2.png"; }},
+               {"stream", [&] { return level->sodaParticles->isVisible(); }},
+               {"soda full", [&] { return level->funnelSoda->getOpacity() == 255; }},
+               {"input", [&] { return level->isTouchOn(); }},
+               {"vinegar ready", [&] { return level->tools[3]->getOpacity() == 255; }},
+               {"upright",
+                then([&] { return sodaBag->imageName() == "exp2_soda2.png"; },
+                     [&] { return sodaBag->getRotation() == 0 && sodaBag->imageName() == "exp2_soda.png"; })},
+               {"gone", [&] { return sodaBag->getPosition() == Vec2(1709, 668); }}});
     EXPECT_NEAR(w2["tipped"], 0.2, kWithinFrame);
     EXPECT_NEAR(w2["stream"], 0.5, kWithinFrame);
     EXPECT_NEAR(w2["soda full"], 3.5, kWithinFrame);
@@ -93,28 +98,29 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
 
     // Step 3: the vinegar pours, then falls back; the balloon grows into the tray.
     h.clearEvents();
-    EXPECT_EQ(level->tools[4]->getScaleX(), 0.0f);  // unseen until the vinegar has poured
+    EXPECT_EQ(level->tools[4]->getScaleX(), 0.0f); // unseen until the vinegar has poured
     auto vinegar = placeNext("exp2_vineger.png");
     t0 = vinegar.releasedAt;
-    auto w3 = watch(t0, 5.0,
-                    {{"tipped", [&] { return level->shadows[3]->imageName() == "exp2_vineger2.png"; }},
-                     {"stream", [&] { return level->vinegarStream->isVisible(); }},
-                     {"level up", [&] { return level->vinegarLevel->imageName() == "exp2_vinegar5.png"; }},
-                     {"input", [&] { return level->isTouchOn(); }},
-                     {"balloon ready", [&] { return level->tools[4]->getOpacity() == 255; }},
-                     {"balloon grown", [&] { return level->tools[4]->getScale() == 0.7f; }},
-                     {"soda gone", [&] { return level->funnelSoda->getOpacity() == 0; }},
-                     {"surface gone", [&] { return !level->vinegarSurface->isVisible(); }},
-                     {"bottle gone", [&] { return level->shadows[3]->getPosition() == Vec2(1709, 668); }},
-                     {"falling", then([&] { return level->vinegarLevel->imageName() == "exp2_vinegar5.png"; },
-                                      [&] { return level->vinegarLevel->imageName() == "exp2_vinegar4.png"; })},
-                     {"fallen", [&] {
-                          return level->vinegarLevel->imageName() == "exp2_vinegar1.png" &&
-                                 level->vinegarLevel->getNumberOfRunningActions() == 0;
-                      }}});
+    auto w3 =
+        watch(t0, 5.0,
+              {{"tipped", [&] { return level->shadows[3]->imageName() == "exp2_vineger2.png"; }},
+               {"stream", [&] { return level->vinegarStream->isVisible(); }},
+               {"level up", [&] { return level->vinegarLevel->imageName() == "exp2_vinegar5.png"; }},
+               {"input", [&] { return level->isTouchOn(); }},
+               {"balloon ready", [&] { return level->tools[4]->getOpacity() == 255; }},
+               {"balloon grown", [&] { return level->tools[4]->getScale() == 0.7f; }},
+               {"soda gone", [&] { return level->funnelSoda->getOpacity() == 0; }},
+               {"surface gone", [&] { return !level->vinegarSurface->isVisible(); }},
+               {"bottle gone", [&] { return level->shadows[3]->getPosition() == Vec2(1709, 668); }},
+               {"falling", then([&] { return level->vinegarLevel->imageName() == "exp2_vinegar5.png"; },
+                                [&] { return level->vinegarLevel->imageName() == "exp2_vinegar4.png"; })},
+               {"fallen", [&] {
+                    return level->vinegarLevel->imageName() == "exp2_vinegar1.png" &&
+                           level->vinegarLevel->getNumberOfRunningActions() == 0;
+                }}});
     EXPECT_NEAR(w3["tipped"], 0.2, kWithinFrame);
     EXPECT_NEAR(w3["stream"], 0.5, kWithinFrame);
-    EXPECT_NEAR(w3["level up"], 0.9, kWithinFrame);  // the fifth frame of five from 0.5 s
+    EXPECT_NEAR(w3["level up"], 0.9, kWithinFrame); // the fifth frame of five from 0.5 s
     EXPECT_NEAR(w3["input"], 3.5, kWithinFrame);
     EXPECT_NEAR(w3["balloon ready"], 3.5, kWithinFrame);
     EXPECT_NEAR(w3["balloon grown"], 3.7, kWithinFrame);
@@ -128,7 +134,7 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
     EXPECT_TRUE(pour[0].flag("loop"));
     EXPECT_NEAR(pour[0].t - t0, 0.5, kWithinFrame);
     EXPECT_NEAR(eventTimes("effects_stop_all", t0).at(0), 3.5, kWithinFrame);
-    auto fourth = effectTimes("exp2_4.mp3", t0);  // asked for twice at the same moment
+    auto fourth = effectTimes("exp2_4.mp3", t0); // asked for twice at the same moment
     ASSERT_EQ(fourth.size(), 2u);
     EXPECT_NEAR(fourth[0], 3.5, kWithinFrame);
     EXPECT_NEAR(fourth[1], 3.5, kWithinFrame);
@@ -139,7 +145,7 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
     t0 = balloon.releasedAt;
     EXPECT_TRUE(level->balloon->isVisible());
     EXPECT_FALSE(level->shadows[4]->isVisible());
-    EXPECT_EQ(effectTimes("particle.mp3", t0).size(), 1u);  // heard, on a hidden outline
+    EXPECT_EQ(effectTimes("particle.mp3", t0).size(), 1u); // heard, on a hidden outline
     auto w4 = watch(t0, 4.5,
                     {{"tray gone", [&] { return level->tray->getPosition() == Vec2(512, 1500); }},
                      {"inflating", [&] { return level->balloon->imageName() == "exp2_balloon2.png"; }},
@@ -148,13 +154,14 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
                      {"board", [&] { return boardUp(); }}});
     EXPECT_NEAR(w4["tray gone"], 0.5, kWithinFrame);
     EXPECT_NEAR(w4["inflating"], 0.5, kWithinFrame);
-    EXPECT_NEAR(w4["inflated"], 1.2, kWithinFrame);  // the eighth frame of eight from 0.5 s
+    EXPECT_NEAR(w4["inflated"], 1.2, kWithinFrame); // the eighth frame of eight from 0.5 s
     EXPECT_NEAR(w4["done"], 1.3, kWithinFrame);
     EXPECT_NEAR(w4["board"], 4.3, kWithinFrame);
     EXPECT_FALSE(level->isTouchOn());
     EXPECT_TRUE(player.conclusionShown());
     EXPECT_NE(h.findByImage("exp2_conclusion.png"), nullptr);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(h.events("effect", "file", "exp2_" + std::to_string(n) + ".mp3").size(), 0u);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(h.events("effect", "file", "exp2_" + std::to_string(n) + ".mp3").size(), 0u);
 
     h.clearEvents();
     ASSERT_TRUE(player.closeConclusion(40));
@@ -164,7 +171,7 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
 
 // The same player, unchanged, on a wide view where the table objects carry a margin.
 class BlowBallonWideTest : public BlowBallonPlayTest {
-protected:
+  protected:
     BlowBallonWideTest() : BlowBallonPlayTest({2048, 768}) {}
 };
 
@@ -172,10 +179,11 @@ TEST_F(BlowBallonWideTest, PlayerPlacesEveryToolOnAWideView) {
     enterFromAnotherScreen();
     auto placed = player.playToConclusion(60);
     ASSERT_EQ(placed.size(), 4u);
-    for (const auto& p : placed) EXPECT_TRUE(p.placed) << p.tool;
+    for (const auto& p : placed)
+        EXPECT_TRUE(p.placed) << p.tool;
     EXPECT_EQ(level->stepCount, 4);
     EXPECT_TRUE(player.conclusionShown());
     EXPECT_EQ(level->shadows[1]->getPosition(), Vec2(550 + 512, 286));
 }
 
-}  // namespace
+} // namespace

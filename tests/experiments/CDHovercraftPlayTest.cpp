@@ -48,7 +48,8 @@ class CDHovercraftPlayTest : public TrayFixture {
     }
     // Clears the events just before the placement, so a test sees only the placement's own.
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        waitToPlace(hover, [&] { return craftLevel->isTouchOn(); }, expectedTool);
+        waitToPlace(
+            hover, [&] { return craftLevel->isTouchOn(); }, expectedTool);
         h.clearEvents();
         return checkPlaced(hover.placeReadyTool(), expectedTool);
     }

@@ -11,7 +11,7 @@ using engine::Vec2;
 namespace {
 
 class GlassCandlePlayTest : public TrayFixture {
-protected:
+  protected:
     using TrayFixture::TrayFixture;
 
     void SetUp() override {
@@ -23,9 +23,12 @@ protected:
         ASSERT_NE(candle, nullptr);
     }
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        return LevelFixture::placeNext(player, [&] { return candle->isTouchOn(); }, expectedTool);
+        return LevelFixture::placeNext(
+            player, [&] { return candle->isTouchOn(); }, expectedTool);
     }
-    int effects(const std::string& file) const { return static_cast<int>(h.events("effect", "file", file).size()); }
+    int effects(const std::string& file) const {
+        return static_cast<int>(h.events("effect", "file", file).size());
+    }
 
     Glass_Candle* candle = nullptr;
 };
@@ -63,14 +66,20 @@ TEST_F(GlassCandlePlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBac
     auto w3 = watch(t0, 4.6,
                     {{"tipped", [&] { return glass->imageName() == "exp1_glasswater2.png"; }},
                      {"stream", [&] { return candle->pourStream->isVisible(); }},
-                     {"stream off", [&] { return glass->getRotation() == -120 && !candle->pourStream->isVisible() &&
-                                                 candle->plateWater->getOpacity() == 255; }},
+                     {"stream off",
+                      [&] {
+                          return glass->getRotation() == -120 && !candle->pourStream->isVisible() &&
+                                 candle->plateWater->getOpacity() == 255;
+                      }},
                      {"input", [&] { return candle->isTouchOn(); }},
                      {"lighter ready", [&] { return candle->tools[4]->getOpacity() == 255; }},
                      {"lighter grown", [&] { return candle->tools[4]->getScale() == 0.7f; }},
-                     {"upright", [&, tipped = false]() mutable {
-                          if (glass->imageName() == "exp1_glasswater2.png") tipped = true;
-                          return tipped && glass->getRotation() == 0 && glass->imageName() == "exp1_glasswater1.png";
+                     {"upright",
+                      [&, tipped = false]() mutable {
+                          if (glass->imageName() == "exp1_glasswater2.png")
+                              tipped = true;
+                          return tipped && glass->getRotation() == 0 &&
+                                 glass->imageName() == "exp1_glasswater1.png";
                       }},
                      {"gone", [&] { return glass->getPosition() == Vec2(1709, 668); }}});
     EXPECT_NEAR(w3["tipped"], 0.2, kWithinFrame);
@@ -93,15 +102,17 @@ TEST_F(GlassCandlePlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBac
     h.clearEvents();
     auto lighter = placeNext("exp10_lighter.png");
     t0 = lighter.releasedAt;
-    auto w4 = watch(t0, 1.5,
-                    {{"spark", [&] { return candle->lighterSpark->getOpacity() == 255; }},
-                     {"spark out", [&] { return candle->lighterSpark->getOpacity() == 0 && candle->candleFlame->isVisible(); }},
-                     {"flame", [&] { return candle->candleFlame->isVisible(); }},
-                     {"lit", [&] { return candle->shadows[2]->imageName() == "exp1_candle_on.png"; }},
-                     {"lighter gone", [&] { return candle->shadows[4]->getPosition() == Vec2(1525, 675); }},
-                     {"glass ready", [&] { return candle->tools[5]->getOpacity() == 255; }},
-                     {"glass grown", [&] { return candle->tools[5]->getScale() == 0.5f; }},
-                     {"input", [&] { return candle->isTouchOn(); }}});
+    auto w4 =
+        watch(t0, 1.5,
+              {{"spark", [&] { return candle->lighterSpark->getOpacity() == 255; }},
+               {"spark out",
+                [&] { return candle->lighterSpark->getOpacity() == 0 && candle->candleFlame->isVisible(); }},
+               {"flame", [&] { return candle->candleFlame->isVisible(); }},
+               {"lit", [&] { return candle->shadows[2]->imageName() == "exp1_candle_on.png"; }},
+               {"lighter gone", [&] { return candle->shadows[4]->getPosition() == Vec2(1525, 675); }},
+               {"glass ready", [&] { return candle->tools[5]->getOpacity() == 255; }},
+               {"glass grown", [&] { return candle->tools[5]->getScale() == 0.5f; }},
+               {"input", [&] { return candle->isTouchOn(); }}});
     EXPECT_NEAR(w4["spark"], 0.3, kWithinFrame);
     EXPECT_NEAR(w4["spark out"], 0.4, kWithinFrame);
     EXPECT_NEAR(w4["flame"], 0.3, kWithinFrame);
@@ -147,9 +158,10 @@ TEST_F(GlassCandlePlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBac
     EXPECT_NEAR(w5["plate water"], 1.3, kWithinFrame);
     EXPECT_NEAR(w5["done"], 1.3, kWithinFrame);
     EXPECT_NEAR(w5["board"], 4.3, kWithinFrame);
-    EXPECT_EQ(w5["input"], -1);  // no step turns input back on after the glass
+    EXPECT_EQ(w5["input"], -1); // no step turns input back on after the glass
     EXPECT_EQ(candle->levelCounter, 4);
-    for (int n = 1; n <= 5; ++n) EXPECT_EQ(effects("exp1_" + std::to_string(n) + ".mp3"), 0) << n;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(effects("exp1_" + std::to_string(n) + ".mp3"), 0) << n;
     EXPECT_TRUE(player.conclusionShown());
     EXPECT_NE(h.findByImage("exp1_conclusion.png"), nullptr);
 
@@ -171,7 +183,8 @@ TEST_F(GlassCandlePlayTest, AQuickLighterLeavesTheGlassOfWaterStanding) {
     ASSERT_TRUE(h.until(
         [&] {
             auto p = player.placeReadyTool();
-            if (p) lighter = *p;
+            if (p)
+                lighter = *p;
             return p.has_value();
         },
         0.3));
@@ -190,7 +203,7 @@ TEST_F(GlassCandlePlayTest, AQuickLighterLeavesTheGlassOfWaterStanding) {
 }
 
 class GlassCandleWideTest : public GlassCandlePlayTest {
-protected:
+  protected:
     GlassCandleWideTest() : GlassCandlePlayTest({2048, 768}) {}
 };
 
@@ -198,10 +211,11 @@ TEST_F(GlassCandleWideTest, PlayerPlacesEveryToolOnAWideView) {
     enter();
     auto placed = player.playToConclusion(60);
     ASSERT_EQ(placed.size(), 5u);
-    for (const auto& p : placed) EXPECT_TRUE(p.placed) << p.tool;
+    for (const auto& p : placed)
+        EXPECT_TRUE(p.placed) << p.tool;
     EXPECT_EQ(candle->stepCount, 5);
     EXPECT_TRUE(player.conclusionShown());
     EXPECT_EQ(candle->backGlass->getPosition(), Vec2(485 + 512, 313));
 }
 
-}  // namespace
+} // namespace

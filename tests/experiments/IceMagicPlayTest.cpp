@@ -13,8 +13,9 @@ using engine::Vec2;
 namespace {
 
 class IceMagicPlayTest : public TrayFixture {
-protected:
-    explicit IceMagicPlayTest(engine::Size visible = {1024, 768}) : TrayFixture(visible), icePlayer(h, rules()) {}
+  protected:
+    explicit IceMagicPlayTest(engine::Size visible = {1024, 768})
+        : TrayFixture(visible), icePlayer(h, rules()) {}
 
     void SetUp() override {
         TrayFixture::SetUp();
@@ -24,7 +25,8 @@ protected:
     test::ExperimentPlayer::Rules rules() {
         test::ExperimentPlayer::Rules r;
         r.otherMove = [this] {
-            if (!ice || !ice->isTouchOn()) return false;
+            if (!ice || !ice->isTouchOn())
+                return false;
             if (bowlHoldsCube()) {
                 moveCubeTo(spot());
                 return true;
@@ -51,14 +53,17 @@ protected:
         h.drag(from, from + Vec2(0, 150), 0.2);
     }
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        return LevelFixture::placeNext(icePlayer, [&] { return ice->isTouchOn(); }, expectedTool);
+        return LevelFixture::placeNext(
+            icePlayer, [&] { return ice->isTouchOn(); }, expectedTool);
     }
     // The hand bobs 10 points about its spot.
     bool handAt(Vec2 p) const {
         const Vec2 at = ice->hands[1]->getPosition();
         return ice->hands[1]->isVisible() && at.x == p.x && std::abs(at.y - p.y) <= 10.001f;
     }
-    int effects(const std::string& file) const { return static_cast<int>(h.events("effect", "file", file).size()); }
+    int effects(const std::string& file) const {
+        return static_cast<int>(h.events("effect", "file", file).size());
+    }
 
     test::ExperimentPlayer icePlayer;
     Ice_Magic* ice = nullptr;
@@ -105,10 +110,12 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     EXPECT_EQ(ice->shadows[2]->imageName(), "exp6_ice_bowel1.png");
     EXPECT_TRUE(handAt(ice->fitted(390, 392)));
     EXPECT_EQ(effects("playSound.mp3"), 1);
-    auto wt = watch(t0, 0.8,
-                    {{"back", [&] { return !ice->iceCube->isVisible() && ice->shadows[2]->imageName() == "exp6_ice_bowel.png"; }},
-                     {"hand", [&] { return handAt(ice->fitted(767, 393)); }},
-                     {"input", [&] { return ice->isTouchOn(); }}});
+    auto wt = watch(
+        t0, 0.8,
+        {{"back",
+          [&] { return !ice->iceCube->isVisible() && ice->shadows[2]->imageName() == "exp6_ice_bowel.png"; }},
+         {"hand", [&] { return handAt(ice->fitted(767, 393)); }},
+         {"input", [&] { return ice->isTouchOn(); }}});
     EXPECT_NEAR(wt["back"], 0.5, kWithinFrame);
     EXPECT_NEAR(wt["hand"], 0.5, kWithinFrame);
     EXPECT_NEAR(wt["input"], 0.5 + kFrame, kWithinFrame);
@@ -130,7 +137,7 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     EXPECT_EQ(ice->tools[3]->getOpacity(), 255);
     auto w3 = watch(t0, 0.5, {{"input", [&] { return ice->isTouchOn(); }}});
     EXPECT_NEAR(w3["input"], 0.3, kWithinFrame);
-    tapOn(ice->shadows[2].get());  // the bowl is done with
+    tapOn(ice->shadows[2].get()); // the bowl is done with
     EXPECT_EQ(ice->isDragging, 0);
     EXPECT_EQ(ice->shadows[2]->imageName(), "exp6_ice_bowel1.png");
 
@@ -151,15 +158,16 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     auto salt = placeNext("exp8_salt1.png");
     t0 = salt.releasedAt;
     auto* shaker = ice->shadows[4].get();
-    auto w5 = watch(t0, 4.5,
-                    {{"tray gone", [&] { return ice->tray->getPosition() == Vec2(512, 1500); }},
-                     {"tipped", [&] { return shaker->imageName() == "exp8_salt3.png" && shaker->getRotation() == -130; }},
-                     {"stream", [&] { return ice->saltStream->isVisible(); }},
-                     {"salted", [&] { return ice->saltCrust->getOpacity() == 255 && !ice->saltStream->isVisible(); }},
-                     {"upright", [&] { return shaker->imageName() == "exp8_salt2.png" && shaker->getRotation() == 0; }},
-                     {"gone", [&] { return shaker->getPosition() == Vec2(1475, 449); }},
-                     {"hand", [&] { return handAt(ice->fitted(390, 392)); }},
-                     {"input", [&] { return ice->isTouchOn(); }}});
+    auto w5 = watch(
+        t0, 4.5,
+        {{"tray gone", [&] { return ice->tray->getPosition() == Vec2(512, 1500); }},
+         {"tipped", [&] { return shaker->imageName() == "exp8_salt3.png" && shaker->getRotation() == -130; }},
+         {"stream", [&] { return ice->saltStream->isVisible(); }},
+         {"salted", [&] { return ice->saltCrust->getOpacity() == 255 && !ice->saltStream->isVisible(); }},
+         {"upright", [&] { return shaker->imageName() == "exp8_salt2.png" && shaker->getRotation() == 0; }},
+         {"gone", [&] { return shaker->getPosition() == Vec2(1475, 449); }},
+         {"hand", [&] { return handAt(ice->fitted(390, 392)); }},
+         {"input", [&] { return ice->isTouchOn(); }}});
     EXPECT_NEAR(w5["tray gone"], 0.5, kWithinFrame);
     EXPECT_NEAR(w5["tipped"], 0.2, kWithinFrame);
     EXPECT_NEAR(w5["stream"], 0.5, kWithinFrame);
@@ -190,8 +198,10 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     t0 = h.now();
     EXPECT_FALSE(ice->hands[1]->isVisible());
     auto w6 = watch(t0, 4.8,
-                    {{"glided", [&] {
-                          return !ice->liftedCube->isVisible() && ice->liftedCube->getPosition() == ice->iceCube->getPosition();
+                    {{"glided",
+                      [&] {
+                          return !ice->liftedCube->isVisible() &&
+                                 ice->liftedCube->getPosition() == ice->iceCube->getPosition();
                       }},
                      {"cube", [&] { return ice->iceCube->isVisible() && ice->shadows[3]->isVisible(); }},
                      {"done", [&] { return isLevelDone; }},
@@ -227,7 +237,7 @@ TEST_F(IceMagicPlayTest, TheCubeOnThePlateReadiesTheThreadWhateverIsSelectedLate
 
 // The same moves, unchanged, on a wide view where the table objects carry a margin.
 class IceMagicWideTest : public IceMagicPlayTest {
-protected:
+  protected:
     IceMagicWideTest() : IceMagicPlayTest({2048, 768}) {}
 };
 
@@ -235,11 +245,12 @@ TEST_F(IceMagicWideTest, PlayerPlacesEveryToolTheCubeAndLiftsTheThreadOnAWideVie
     enter();
     auto placed = icePlayer.playToConclusion(80);
     ASSERT_EQ(placed.size(), 4u);
-    for (const auto& p : placed) EXPECT_TRUE(p.placed) << p.tool;
+    for (const auto& p : placed)
+        EXPECT_TRUE(p.placed) << p.tool;
     EXPECT_EQ(ice->stepCount, 4);
     EXPECT_TRUE(ice->threadLifted);
     EXPECT_EQ(ice->iceCube->getPosition(), Vec2(396 + 512, 246));
     EXPECT_TRUE(icePlayer.conclusionShown());
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,8 @@ class InvisibleInkFixture : public SequenceFixture {
         engine::Sprite* t = ink->tool(k);
         ASSERT_TRUE(h.until(
             [&] {
-                return ink->getCurrentStep() == k && t->getScale() > 0 && t->getNumberOfRunningActions() == 0 &&
-                       canTouch();
+                return ink->getCurrentStep() == k && t->getScale() > 0 &&
+                       t->getNumberOfRunningActions() == 0 && canTouch();
             },
             15))
             << "step " << k;
@@ -33,7 +33,8 @@ class InvisibleInkFixture : public SequenceFixture {
     void placeStep(int k) { dragStep(k, test::Harness::worldCenter(ink->shadow(k))); }
     // The bud carried from its place onto the writing start.
     void writeWithBud() {
-        ASSERT_TRUE(h.until([&] { return ink->getCurrentStep() == InvisibleInk::kWritingPhase && canTouch(); }, 10));
+        ASSERT_TRUE(
+            h.until([&] { return ink->getCurrentStep() == InvisibleInk::kWritingPhase && canTouch(); }, 10));
         player.dragTool(ink->tool(InvisibleInk::kBud), ink->writingStart());
     }
     // Plays until step k can be taken (k up to 6; 30 is the writing phase).
@@ -53,8 +54,9 @@ class InvisibleInkFixture : public SequenceFixture {
     // sweeping target.
     void takeWrittenPaper() {
         engine::Sprite* paper = ink->tool(InvisibleInk::kWrittenPaper);
-        ASSERT_TRUE(h.until([&] { return paper->getNumberOfRunningActions() == 0 && paper->getScale() > 0 && canTouch(); },
-                            10));
+        ASSERT_TRUE(h.until(
+            [&] { return paper->getNumberOfRunningActions() == 0 && paper->getScale() > 0 && canTouch(); },
+            10));
         h.down(test::Harness::worldCenter(paper));
         ASSERT_TRUE(ink->isDraggingTool());
     }

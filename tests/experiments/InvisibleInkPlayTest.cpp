@@ -72,7 +72,8 @@ TEST_P(InvisibleInkPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
         if (file.rfind("exp10_", 0) == 0 || file == "lighter (3).mp3")
             narrations.push_back(file);
     }
-    EXPECT_EQ(narrations, (std::vector<std::string>{"exp10_1.mp3", "exp10_2.mp3", "exp10_3.mp3", "lighter (3).mp3"}));
+    EXPECT_EQ(narrations,
+              (std::vector<std::string>{"exp10_1.mp3", "exp10_2.mp3", "exp10_3.mp3", "lighter (3).mp3"}));
     EXPECT_FLOAT_EQ(ink->getFlame()->getScale(), 1);
     EXPECT_FLOAT_EQ(ink->getRevealedPaper()->getScale(), fit);
     EXPECT_EQ(ink->getHiddenWriting()->getOpacity(), InvisibleInk::kShownAbove + 1);

@@ -70,8 +70,10 @@ TEST_F(InvisibleInkSteps, WritingFollowsThePathAndPromptsTheCandleAfterFiveAndAH
     EXPECT_EQ(ink->getCurrentStep(), -1);
     EXPECT_FALSE(ink->isInputOn());
     engine::Sprite* bud = ink->tool(InvisibleInk::kBud);
-    EXPECT_NEAR(timeUntil([&] { return bud->getPosition() == ink->writingPoint(0); }, hit), 0.5, kWithinFrame);
-    EXPECT_NEAR(timeUntil([&] { return bud->getPosition() == ink->writingPoint(9); }, hit), 5.0, kWithinFrame);
+    EXPECT_NEAR(timeUntil([&] { return bud->getPosition() == ink->writingPoint(0); }, hit), 0.5,
+                kWithinFrame);
+    EXPECT_NEAR(timeUntil([&] { return bud->getPosition() == ink->writingPoint(9); }, hit), 5.0,
+                kWithinFrame);
     EXPECT_NEAR(timeUntil([&] { return ink->getCurrentStep() == 4; }, hit), 5.5, kWithinFrame);
     EXPECT_TRUE(ink->isInputOn());
     auto narration = effectTimes("exp10_3.mp3", hit);

@@ -58,13 +58,14 @@ class LevelFixture : public ::testing::Test {
     }
     // Waits for the player's next tool and for input; then placeNext places it and checks it
     // was the expected tool and landed.
-    void waitToPlace(test::ExperimentPlayer& p, const std::function<bool()>& touchOn, const std::string& expectedTool,
-                     double readyWait = 10) {
+    void waitToPlace(test::ExperimentPlayer& p, const std::function<bool()>& touchOn,
+                     const std::string& expectedTool, double readyWait = 10) {
         EXPECT_TRUE(p.waitForReadyTool(readyWait)) << expectedTool;
         h.until(touchOn, 5);
     }
-    test::ExperimentPlayer::Placement checkPlaced(const std::optional<test::ExperimentPlayer::Placement>& placed,
-                                                  const std::string& expectedTool) {
+    test::ExperimentPlayer::Placement
+    checkPlaced(const std::optional<test::ExperimentPlayer::Placement>& placed,
+                const std::string& expectedTool) {
         EXPECT_TRUE(placed.has_value()) << expectedTool;
         if (!placed)
             return {};
@@ -72,7 +73,8 @@ class LevelFixture : public ::testing::Test {
         EXPECT_TRUE(placed->placed) << expectedTool;
         return *placed;
     }
-    test::ExperimentPlayer::Placement placeNext(test::ExperimentPlayer& p, const std::function<bool()>& touchOn,
+    test::ExperimentPlayer::Placement placeNext(test::ExperimentPlayer& p,
+                                                const std::function<bool()>& touchOn,
                                                 const std::string& expectedTool, double readyWait = 10) {
         waitToPlace(p, touchOn, expectedTool, readyWait);
         return checkPlaced(p.placeReadyTool(), expectedTool);

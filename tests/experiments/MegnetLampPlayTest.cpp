@@ -69,7 +69,8 @@ class MegnetLampPlayTest : public TrayFixture {
 
     // Waits up to 30 s for the next tool.
     test::ExperimentPlayer::Placement placeNext(test::ExperimentPlayer& p, const std::string& tool) {
-        return LevelFixture::placeNext(p, [&] { return lamp->isTouchOn(); }, tool, 30);
+        return LevelFixture::placeNext(
+            p, [&] { return lamp->isTouchOn(); }, tool, 30);
     }
     // Places tools (and connects the wires on the way) until `step` tools are down, then lets
     // the placement's own timers run out.

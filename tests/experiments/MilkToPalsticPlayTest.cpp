@@ -80,9 +80,10 @@ TEST_P(MilkToPalsticPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
             placed.push_back(p.tool);
     });
     ASSERT_TRUE(milkPlayer.conclusionShown());
-    EXPECT_EQ(placed, (std::vector<std::string>{"exp5_pan_back.png", "exp5_milk.png", "exp5_vinegar.png",
-                                                "exp5_spoon.png", "exp5_bowl_back.png", "exp5_strainer_back.png",
-                                                "exp5_plate.png", "exp5_mold_back.png"}));
+    EXPECT_EQ(placed,
+              (std::vector<std::string>{"exp5_pan_back.png", "exp5_milk.png", "exp5_vinegar.png",
+                                        "exp5_spoon.png", "exp5_bowl_back.png", "exp5_strainer_back.png",
+                                        "exp5_plate.png", "exp5_mold_back.png"}));
     std::vector<std::string> narrations;
     for (const auto& e : h.events("effect"))
         if (e.str("file").rfind("exp5_", 0) == 0 && e.str("file") != "exp5_vocal.mp3")

@@ -25,7 +25,8 @@ class MixOilWaterPlayTest : public TrayFixture {
     }
     // Waits up to 30 s for the next tool.
     test::ExperimentPlayer::Placement placeNext(const std::string& tool) {
-        return LevelFixture::placeNext(player, [&] { return mix->isTouchOn(); }, tool, 30);
+        return LevelFixture::placeNext(
+            player, [&] { return mix->isTouchOn(); }, tool, 30);
     }
     std::function<bool()> shows(engine::Sprite* s, const std::string& image) {
         return [s, image] { return s->imageName() == image; };

@@ -29,7 +29,8 @@ class ObjectDensityPlayTest : public TrayFixture {
     }
     // Clears the events just before the placement, so a test sees only the placement's own.
     test::ExperimentPlayer::Placement placeNext(const std::string& expectedTool) {
-        waitToPlace(player, [&] { return density->isTouchOn(); }, expectedTool);
+        waitToPlace(
+            player, [&] { return density->isTouchOn(); }, expectedTool);
         h.clearEvents();
         return checkPlaced(player.placeReadyTool(), expectedTool);
     }

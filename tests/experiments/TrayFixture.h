@@ -13,7 +13,7 @@
 #include "shell/GameState.h"
 
 class TrayFixture : public LevelFixture {
-protected:
+  protected:
     explicit TrayFixture(engine::Size visible = {1024, 768}) : LevelFixture(visible) {}
 
     void SetUp() override {
@@ -36,7 +36,8 @@ protected:
     }
     std::vector<double> eventTimes(const std::string& ev, double t0) const {
         std::vector<double> out;
-        for (const auto& e : h.events(ev)) out.push_back(e.t - t0);
+        for (const auto& e : h.events(ev))
+            out.push_back(e.t - t0);
         return out;
     }
     // Steps until pred holds; the time it took from t0, or -1.
@@ -45,14 +46,17 @@ protected:
     }
     // Steps frame by frame for `seconds` and gives, for each named condition, the first time
     // from t0 at which it held (-1 if never).
-    std::map<std::string, double> watch(double t0, double seconds,
-                                        const std::vector<std::pair<std::string, std::function<bool()>>>& conds) {
+    std::map<std::string, double>
+    watch(double t0, double seconds,
+          const std::vector<std::pair<std::string, std::function<bool()>>>& conds) {
         std::map<std::string, double> first;
-        for (const auto& c : conds) first[c.first] = -1;
+        for (const auto& c : conds)
+            first[c.first] = -1;
         const double end = h.now() + seconds;
         auto look = [&] {
             for (const auto& c : conds)
-                if (first[c.first] < 0 && c.second()) first[c.first] = h.now() - t0;
+                if (first[c.first] < 0 && c.second())
+                    first[c.first] = h.now() - t0;
         };
         look();
         while (h.now() < end) {

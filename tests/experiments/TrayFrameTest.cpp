@@ -17,7 +17,7 @@ class TrayFrameTest : public TrayFixture {};
 
 TEST_F(TrayFrameTest, BuildOpensTheMaterialsBoardWithInputOffAndLaysOutTheFrame) {
     isAdActive = true;
-    start();  // no frame has run yet: everything below is the build's own doing
+    start(); // no frame has run yet: everything below is the build's own doing
     EXPECT_EQ(indexScene, 1);
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(hostCalls("showAd").size(), 1u);
@@ -71,7 +71,7 @@ struct FitCase {
 };
 
 class TrayFitTest : public TrayFixture, public ::testing::WithParamInterface<FitCase> {
-protected:
+  protected:
     TrayFitTest() : TrayFixture(GetParam().view) {}
 };
 
@@ -89,7 +89,8 @@ TEST_P(TrayFitTest, StretchesFullScreenArtAndFitsTableObjects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, TrayFitTest,
-                         ::testing::Values(FitCase{{1024, 768}, 1, 1, 1, 0}, FitCase{{2048, 768}, 2, 1, 1, 512},
+                         ::testing::Values(FitCase{{1024, 768}, 1, 1, 1, 0},
+                                           FitCase{{2048, 768}, 2, 1, 1, 512},
                                            FitCase{{1024, 1536}, 1, 2, 1, 0}));
 
 TEST_F(TrayFrameTest, MenuButtonSlidesTheBarOutAndIgnoresPressesDuringItsPulse) {
@@ -100,7 +101,7 @@ TEST_F(TrayFrameTest, MenuButtonSlidesTheBarOutAndIgnoresPressesDuringItsPulse) 
     EXPECT_TRUE(level->homeButton->isVisible());
     EXPECT_FALSE(level->menuButton->isEnabled());
 
-    tapOn(level->menuButton.get());  // inside the 0.2 s pulse: ignored
+    tapOn(level->menuButton.get()); // inside the 0.2 s pulse: ignored
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
 
     h.seconds(0.2);
@@ -120,13 +121,13 @@ TEST_F(TrayFrameTest, MenuButtonSlidesTheBarOutAndIgnoresPressesDuringItsPulse) 
 
 TEST_F(TrayFrameTest, SoundButtonPausesAndResumesTheMusicAtFullVolume) {
     auto& audio = engine::AudioEngine::instance();
-    audio.setBackgroundMusicVolume(0.0f);  // a start with sound off
+    audio.setBackgroundMusicVolume(0.0f); // a start with sound off
     startPlaying();
     EXPECT_EQ(level->soundButton->imageName(), "BT_Mute.png");
 
     tapOn(level->menuButton.get());
     h.seconds(0.25);
-    tapOn(level->soundButton.get());  // nothing loaded: the music starts from the beginning
+    tapOn(level->soundButton.get()); // nothing loaded: the music starts from the beginning
     EXPECT_TRUE(engine::SettingsStore::instance().getBool("isSound"));
     EXPECT_EQ(level->soundButton->imageName(), "BT_Sound.png");
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
@@ -141,10 +142,10 @@ TEST_F(TrayFrameTest, SoundButtonPausesAndResumesTheMusicAtFullVolume) {
     EXPECT_EQ(h.events("music", "op", "pause").size(), 1u);
 
     h.seconds(0.45);
-    tapOn(level->soundButton.get());  // paused music resumes where it stopped
-    EXPECT_EQ(h.events("music", "op", "resume").size(), 2u);  // the first press asked too
+    tapOn(level->soundButton.get());                         // paused music resumes where it stopped
+    EXPECT_EQ(h.events("music", "op", "resume").size(), 2u); // the first press asked too
     EXPECT_EQ(h.events("music", "op", "play").size(), 1u);
-    EXPECT_TRUE(h.events("effects_stop_all").empty());  // effects are never muted
+    EXPECT_TRUE(h.events("effects_stop_all").empty()); // effects are never muted
 }
 
 TEST_F(TrayFrameTest, SoundSettingDecidesTheMusicAtSceneStart) {
@@ -177,7 +178,7 @@ TEST_F(TrayFrameTest, HomeStopsEffectsDisablesTheBarAndGoesToLevelSelect) {
     EXPECT_EQ(scenes[0].str("name"), "LevelSelect");
     EXPECT_EQ(LevelNumber, 0);
 
-    h.back();  // bar disabled: the back key does nothing
+    h.back(); // bar disabled: the back key does nothing
     EXPECT_EQ(AlertIndexEx, 31);
 }
 
@@ -197,7 +198,7 @@ TEST_P(TrayMoreGamesTest, FollowsTheMoreGamesRule) {
     startPlaying();
     isPlayGoogleAccountIndex = c.account;
     isLoadMoreGames = c.listLoaded;
-    isLoadedAllImageFromServer = c.listLoaded ? 1 : 0;  // the list builds from its cache
+    isLoadedAllImageFromServer = c.listLoaded ? 1 : 0; // the list builds from its cache
     host->setConnected(c.connected);
     tapOn(level->moreGamesButton.get());
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Branches, TrayMoreGamesTest,
 TEST_F(TrayFrameTest, BackKeyOpensTheExitBoardOnlyWhileNoBoardHoldsIt) {
     start();
     h.frames(1);
-    ASSERT_TRUE(isKeyBackEnable);  // the materials board holds the key
+    ASSERT_TRUE(isKeyBackEnable); // the materials board holds the key
     h.back();
     EXPECT_TRUE(h.events("effect", "file", "playSound.mp3").empty());
 
@@ -263,11 +264,11 @@ TEST_F(TrayFrameTest, FirstBoardCloseNarratesAndReadiesToolOneLaterClosesOnlyTur
 
     level->TouchStatus(false);
     level->tools[1]->setOpacity(TrayExperiment::waitingOpacity);
-    RingIndex = 20;  // the exit board closing, say
+    RingIndex = 20; // the exit board closing, say
     h.frames(1);
     EXPECT_TRUE(level->isTouchOn());
     EXPECT_EQ(h.events("effect", "file", "exp2_1.mp3").size(), 1u);
     EXPECT_EQ(level->tools[1]->getOpacity(), TrayExperiment::waitingOpacity);
 }
 
-}  // namespace
+} // namespace

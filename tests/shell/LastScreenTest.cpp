@@ -91,7 +91,9 @@ class LastScreenTest : public ::testing::Test {
     std::string photoPath() const { return h.dataDir() + "/" + LastScreen::kPhotoFile; }
     engine::Node* button(const char* picture) const { return h.findByImage(picture, screen->buttons()); }
     void press(const char* picture) { h.tap(test::Harness::worldCenter(button(picture))); }
-    bool inputOn() const { return screen->touchListeners().front()->isEnabled() && screen->buttons()->isEnabled(); }
+    bool inputOn() const {
+        return screen->touchListeners().front()->isEnabled() && screen->buttons()->isEnabled();
+    }
     size_t clicks() const { return h.events("effect", "file", "playSound.mp3").size(); }
     std::vector<std::string> hostCalls() const {
         std::vector<std::string> out;
@@ -285,7 +287,11 @@ TEST_F(LastScreenTest, ButtonsRunTheirTasksAfterThePulse) {
     const Case cases[] = {
         {"rate", "BT_Rate.png", false, false, {"showMoreApps " + game}},
         {"more games offline", "BT_Level_MoreApps.png", false, false, {"isConnected []"}},
-        {"more games, no list", "BT_Level_MoreApps.png", true, false, {"isConnected []", "showMoreApps " + search}},
+        {"more games, no list",
+         "BT_Level_MoreApps.png",
+         true,
+         false,
+         {"isConnected []", "showMoreApps " + search}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -242,7 +242,8 @@ TEST_F(LevelSelectTest, MoreGamesButtonFollowsConnectivityAndTheListFlag) {
             isLoadedAllImageFromServer = 1;
             for (int i = 0; i < CallCount; ++i) {
                 webStrName[i] = "Game " + std::to_string(i);
-                webTexture[i] = std::make_shared<engine::Texture>("icon" + std::to_string(i), "icon.png", 4, 4);
+                webTexture[i] =
+                    std::make_shared<engine::Texture>("icon" + std::to_string(i), "icon.png", 4, 4);
             }
         }
         enter(1);

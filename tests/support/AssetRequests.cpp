@@ -48,7 +48,8 @@ std::vector<std::string> assetsThePackLacks(const std::vector<engine::TraceEvent
     names.insert(names.end(), asked.sounds.begin(), asked.sounds.end());
     std::vector<std::string> lacking = manifest.missing(names);
     for (const auto& n : asked.notLoaded)
-        if (manifest.contains(n)) lacking.push_back(n + " (listed, not loaded)");
+        if (manifest.contains(n))
+            lacking.push_back(n + " (listed, not loaded)");
     return lacking;
 }
 

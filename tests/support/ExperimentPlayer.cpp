@@ -17,9 +17,11 @@ std::string baseName(const std::string& image) {
     return dot == std::string::npos ? image : image.substr(0, dot);
 }
 
-float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(engine::Vec2 a, engine::Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
-}  // namespace
+} // namespace
 
 ExperimentPlayer::ExperimentPlayer(Harness& harness) : ExperimentPlayer(harness, Rules{}) {}
 
@@ -30,7 +32,8 @@ void ExperimentPlayer::noteSilhouettes() {
         scene_ = h_.scene();
         silhouettes_.clear();
     }
-    for (engine::Node* n : h_.findAll([&](engine::Node* n) { return endsWith(n->imageName(), rules_.silhouetteSuffix); }))
+    for (engine::Node* n :
+         h_.findAll([&](engine::Node* n) { return endsWith(n->imageName(), rules_.silhouetteSuffix); }))
         silhouettes_.insert(n);
 }
 
@@ -40,17 +43,20 @@ bool ExperimentPlayer::isSilhouette(engine::Node* node) const {
 
 bool ExperimentPlayer::isTool(engine::Node* node) {
     const std::string image = node->imageName();
-    if (image.empty() || isSilhouette(node)) return false;
+    if (image.empty() || isSilhouette(node))
+        return false;
     return h_.findByImage(baseName(image) + rules_.silhouetteSuffix) != nullptr;
 }
 
 std::vector<engine::Node*> ExperimentPlayer::readyTools() {
     noteSilhouettes();
     return h_.findAll([&](engine::Node* n) {
-        if (rules_.isReady) return !isSilhouette(n) && rules_.isReady(n);
-        if (!isTool(n)) return false;
-        return n->isShownInTree() && n->hasInvertibleWorldTransform() && n->getOpacity() == rules_.readyOpacity &&
-               n->getTag() != rules_.placedTag;
+        if (rules_.isReady)
+            return !isSilhouette(n) && rules_.isReady(n);
+        if (!isTool(n))
+            return false;
+        return n->isShownInTree() && n->hasInvertibleWorldTransform() &&
+               n->getOpacity() == rules_.readyOpacity && n->getTag() != rules_.placedTag;
     });
 }
 
@@ -66,22 +72,27 @@ bool ExperimentPlayer::waitForReadyTool(double maxSeconds) {
 std::set<engine::Node*> ExperimentPlayer::shownSilhouettes(const std::string& image) {
     std::set<engine::Node*> out;
     for (engine::Node* n : h_.findAllByImage(image))
-        if (n->isShownInTree()) out.insert(n);
+        if (n->isShownInTree())
+            out.insert(n);
     return out;
 }
 
-engine::Node* ExperimentPlayer::shownSilhouetteFor(engine::Node* tool, const std::set<engine::Node*>& shownBefore) {
+engine::Node* ExperimentPlayer::shownSilhouetteFor(engine::Node* tool,
+                                                   const std::set<engine::Node*>& shownBefore) {
     const std::string image = baseName(tool->imageName()) + rules_.silhouetteSuffix;
     engine::Node* best = nullptr;
     float bestDistance = 0;
     // Prefer outlines the press revealed; an outline that was already up still counts.
     for (bool onlyNew : {true, false}) {
         for (engine::Node* n : shownSilhouettes(image)) {
-            if (onlyNew && shownBefore.count(n)) continue;
+            if (onlyNew && shownBefore.count(n))
+                continue;
             float d = distance(Harness::worldCenter(n), Harness::worldCenter(tool));
-            if (!best || d < bestDistance) best = n, bestDistance = d;
+            if (!best || d < bestDistance)
+                best = n, bestDistance = d;
         }
-        if (best) return best;
+        if (best)
+            return best;
     }
     return nullptr;
 }
@@ -99,14 +110,16 @@ ExperimentPlayer::Placement ExperimentPlayer::dragTool(engine::Node* tool, engin
     h_.down(from);
     p.pressedAt = h_.now();
     const int steps = std::max(1, static_cast<int>(rules_.dragSeconds * 60));
-    for (int i = 1; i <= steps; ++i) h_.move(from + (to - from) * (static_cast<float>(i) / steps));
+    for (int i = 1; i <= steps; ++i)
+        h_.move(from + (to - from) * (static_cast<float>(i) / steps));
     release(p, tool, to);
     return p;
 }
 
 std::optional<ExperimentPlayer::Placement> ExperimentPlayer::placeReadyTool() {
     engine::Node* tool = readyTool();
-    if (!tool) return std::nullopt;
+    if (!tool)
+        return std::nullopt;
     const std::string image = baseName(tool->imageName()) + rules_.silhouetteSuffix;
     const auto shownBefore = shownSilhouettes(image);
 
@@ -122,14 +135,16 @@ std::optional<ExperimentPlayer::Placement> ExperimentPlayer::placeReadyTool() {
     }
     const engine::Vec2 to = Harness::worldCenter(target);
     const int steps = std::max(1, static_cast<int>(rules_.dragSeconds * 60));
-    for (int i = 1; i <= steps; ++i) h_.move(from + (to - from) * (static_cast<float>(i) / steps));
+    for (int i = 1; i <= steps; ++i)
+        h_.move(from + (to - from) * (static_cast<float>(i) / steps));
     release(p, tool, to);
     return p;
 }
 
 bool ExperimentPlayer::conclusionShown() const {
     for (engine::Node* n : h_.findAllByImage(rules_.conclusionImage))
-        if (n->isShownInTree()) return true;
+        if (n->isShownInTree())
+            return true;
     return false;
 }
 
@@ -142,19 +157,22 @@ bool ExperimentPlayer::closeConclusion(double maxSeconds) {
     bool up = h_.until(
         [&] {
             close = nullptr;
-            if (!conclusionShown()) return false;
+            if (!conclusionShown())
+                return false;
             for (engine::Node* n : h_.findAllByImage(rules_.closeButtonImage))
-                if (n->isShownInTree()) close = n;
+                if (n->isShownInTree())
+                    close = n;
             return close != nullptr;
         },
         maxSeconds);
-    if (!up) return false;
+    if (!up)
+        return false;
     h_.tap(Harness::worldCenter(close));
     return true;
 }
 
-std::vector<ExperimentPlayer::Placement> ExperimentPlayer::playToConclusion(
-    double maxSeconds, const std::function<void(const Placement&)>& after) {
+std::vector<ExperimentPlayer::Placement>
+ExperimentPlayer::playToConclusion(double maxSeconds, const std::function<void(const Placement&)>& after) {
     std::vector<Placement> done;
     const double end = h_.now() + maxSeconds;
     while (h_.now() < end && !conclusionShown()) {
@@ -162,7 +180,8 @@ std::vector<ExperimentPlayer::Placement> ExperimentPlayer::playToConclusion(
             // A press while input is still off shows no outline: try again next frame.
             if (auto p = placeReadyTool()) {
                 done.push_back(*p);
-                if (after) after(*p);
+                if (after)
+                    after(*p);
                 continue;
             }
         } else if (rules_.otherMove && rules_.otherMove()) {
@@ -173,4 +192,4 @@ std::vector<ExperimentPlayer::Placement> ExperimentPlayer::playToConclusion(
     return done;
 }
 
-}  // namespace test
+} // namespace test

@@ -22,7 +22,7 @@
 namespace test {
 
 class ExperimentPlayer {
-public:
+  public:
     struct Rules {
         int readyOpacity = 255;
         int placedTag = 10;
@@ -42,10 +42,10 @@ public:
     };
 
     struct Placement {
-        std::string tool;       // picture of the tool
-        double pressedAt = 0;   // game time of the press frame
-        double releasedAt = 0;  // game time of the release frame
-        bool placed = false;    // the tool went away and its outline took its picture
+        std::string tool;      // picture of the tool
+        double pressedAt = 0;  // game time of the press frame
+        double releasedAt = 0; // game time of the release frame
+        bool placed = false;   // the tool went away and its outline took its picture
     };
 
     explicit ExperimentPlayer(Harness& harness);
@@ -74,7 +74,7 @@ public:
     std::vector<Placement> playToConclusion(double maxSeconds = 120,
                                             const std::function<void(const Placement&)>& after = {});
 
-private:
+  private:
     bool isSilhouette(engine::Node* node) const;
     bool isTool(engine::Node* node);
     void noteSilhouettes();
@@ -84,8 +84,8 @@ private:
 
     Harness& h_;
     Rules rules_;
-    engine::Scene* scene_ = nullptr;  // silhouettes_ belong to this scene
+    engine::Scene* scene_ = nullptr; // silhouettes_ belong to this scene
     std::set<const engine::Node*> silhouettes_;
 };
 
-}  // namespace test
+} // namespace test

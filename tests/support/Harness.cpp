@@ -24,7 +24,8 @@ Harness::Harness(engine::Size visible, const std::string& assetDir) {
     engine::startRuntime({assetDir_, dataDir_, visible});
     engine::Director::instance().setView(visible);
     sink_ = engine::Recorder::instance().addSink([this](const engine::TraceEvent& e) {
-        if (e.ev != "log" && e.ev != "effect" && e.ev != "music") return;
+        if (e.ev != "log" && e.ev != "effect" && e.ev != "music")
+            return;
         std::lock_guard<std::mutex> lock(assetMutex_);
         assetEvents_.push_back(e);
     });
@@ -59,8 +60,14 @@ void Harness::addSound(const std::string& name, double seconds) {
     uint32_t samples = static_cast<uint32_t>(seconds * rate);
     uint32_t dataBytes = samples * 2;
     std::string wav;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
-    auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i)
+            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
     wav += "RIFF";
     put32(36 + dataBytes);
     wav += "WAVEfmt ";
@@ -78,17 +85,21 @@ void Harness::addSound(const std::string& name, double seconds) {
 }
 
 void Harness::frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::instance().stepFrame();
+    for (int i = 0; i < n; ++i)
+        engine::Director::instance().stepFrame();
 }
 
-void Harness::seconds(double s) { engine::Director::instance().stepSeconds(s); }
+void Harness::seconds(double s) {
+    engine::Director::instance().stepSeconds(s);
+}
 
 bool Harness::until(const std::function<bool()>& pred, double maxSeconds) {
     // Bounded by frames as well: while the loop is stopped game time stands.
     long long framesLeft = static_cast<long long>(maxSeconds * 60) + 1;
     double end = now() + maxSeconds;
     while (!pred()) {
-        if (now() >= end || framesLeft-- <= 0) return false;
+        if (now() >= end || framesLeft-- <= 0)
+            return false;
         frames(1);
     }
     return true;
@@ -117,7 +128,8 @@ void Harness::tap(engine::Vec2 p) {
 void Harness::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
     down(from);
     int steps = std::max(1, static_cast<int>(seconds * 60));
-    for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
+    for (int i = 1; i <= steps; ++i)
+        move(from + (to - from) * (static_cast<float>(i) / steps));
     up(to);
 }
 
@@ -133,11 +145,15 @@ void Harness::run(const std::shared_ptr<engine::Scene>& scene) {
 std::vector<engine::Node*> Harness::findAll(const std::function<bool(engine::Node*)>& pred,
                                             engine::Node* root) const {
     std::vector<engine::Node*> out;
-    if (!root) root = scene();
-    if (!root) return out;
+    if (!root)
+        root = scene();
+    if (!root)
+        return out;
     std::function<void(engine::Node*)> walk = [&](engine::Node* n) {
-        if (pred(n)) out.push_back(n);
-        for (const auto& c : n->getChildren()) walk(c.get());
+        if (pred(n))
+            out.push_back(n);
+        for (const auto& c : n->getChildren())
+            walk(c.get());
     };
     walk(root);
     return out;
@@ -176,14 +192,16 @@ std::vector<engine::TraceEvent> Harness::events(const std::string& ev, const std
                                                 const std::string& value) const {
     std::vector<engine::TraceEvent> out;
     for (auto& e : events(ev))
-        if (e.str(key) == value) out.push_back(e);
+        if (e.str(key) == value)
+            out.push_back(e);
     return out;
 }
 
 bool Harness::logged(const std::string& textPart) const {
     for (auto& e : events("log"))
-        if (e.str("text").find(textPart) != std::string::npos) return true;
+        if (e.str("text").find(textPart) != std::string::npos)
+            return true;
     return false;
 }
 
-}  // namespace test
+} // namespace test

@@ -16,7 +16,7 @@
 namespace test {
 
 class Harness {
-public:
+  public:
     explicit Harness(engine::Size visible = {1024, 768}, const std::string& assetDir = "");
     ~Harness();
     Harness(const Harness&) = delete;
@@ -76,7 +76,7 @@ public:
     // (what a run asked of the asset folder).
     std::vector<engine::TraceEvent> assetEvents() const;
 
-private:
+  private:
     std::string root_;
     int sink_ = 0;
     mutable std::mutex assetMutex_;
@@ -85,4 +85,4 @@ private:
     std::string dataDir_;
 };
 
-}  // namespace test
+} // namespace test

@@ -7,7 +7,9 @@
 #include "alerts/CrossPromoWebClient.h"
 
 namespace {
-CrossPromoDocument moreGames(const std::string& s) { return CrossPromoDocuments::parseMoreGames(s.data(), s.size()); }
+CrossPromoDocument moreGames(const std::string& s) {
+    return CrossPromoDocuments::parseMoreGames(s.data(), s.size());
+}
 std::string game(int i) {
     return "{\"icon\":\"http://h/" + std::to_string(i) + "\",\"ituneslink\":\"l\",\"appname\":\"n\"}";
 }
@@ -31,12 +33,16 @@ TEST(CrossPromoDocumentsTest, OnlyAnObjectWithAnArrayOfWellTypedEntriesIsUsed) {
         {"member missing", "{\"moregames\":[]}", false, 0},
         {"member not an array", "{\"moregame\":{}}", false, 0},
         {"entry not an object", "{\"moregame\":[\"x\"]}", false, 0},
-        {"a number for a string", "{\"moregame\":[{\"icon\":1,\"ituneslink\":\"l\",\"appname\":\"n\"}]}", false, 0},
+        {"a number for a string", "{\"moregame\":[{\"icon\":1,\"ituneslink\":\"l\",\"appname\":\"n\"}]}",
+         false, 0},
         {"a key missing", "{\"moregame\":[{\"icon\":\"i\",\"ituneslink\":\"l\"}]}", false, 0},
-        {"NUL inside a string", std::string("{\"moregame\":[{\"icon\":\"a\\u0000b\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}"), false, 0},
-        {"invalid UTF-8", "{\"moregame\":[{\"icon\":\"\xff\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}", false, 0},
+        {"NUL inside a string",
+         std::string("{\"moregame\":[{\"icon\":\"a\\u0000b\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}"),
+         false, 0},
+        {"invalid UTF-8", "{\"moregame\":[{\"icon\":\"\xff\",\"ituneslink\":\"l\",\"appname\":\"n\"}]}",
+         false, 0},
         {"a bad entry after good ones", "{\"moregame\":[" + game(0) + ",7]}", false, 0},
-        {"deep nesting", "{\"moregame\":" + std::string(200000, '[') , false, 0},
+        {"deep nesting", "{\"moregame\":" + std::string(200000, '['), false, 0},
         {"trailing bytes", "{\"moregame\":[]} x", false, 0},
         {"empty array", "{\"moregame\":[]}", true, 0},
         {"150 entries: 100 read", many, true, 100},
@@ -51,7 +57,8 @@ TEST(CrossPromoDocumentsTest, OnlyAnObjectWithAnArrayOfWellTypedEntriesIsUsed) {
 }
 
 TEST(CrossPromoDocumentsTest, TheBannerTurnPicksItsMemberAndTheOrientationItsAddress) {
-    const std::string doc = "{\"banner2\":[{\"bannerlandscape\":\"L\",\"bannerportrait\":\"P\",\"ituneslink\":\"K\"}]}";
+    const std::string doc =
+        "{\"banner2\":[{\"bannerlandscape\":\"L\",\"bannerportrait\":\"P\",\"ituneslink\":\"K\"}]}";
     auto l = CrossPromoDocuments::parseBanner(doc.data(), doc.size(), 2, true);
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(l.entries[0].image, "L");

@@ -76,10 +76,10 @@ TEST_F(MoreGamesListTest, FailuresEndTheListQuietly) {
     struct Row {
         const char* name;
         std::function<void(MoreGamesListTest&)> setup;
-        bool layerStays;     // the emptied layer stays until the screen goes
-        int signals;         // board-closed signals raised
-        int iconsCached;     // icons that arrived before the chain stopped
-        bool documentSaved;  // moregame.json holds the new bytes
+        bool layerStays;    // the emptied layer stays until the screen goes
+        int signals;        // board-closed signals raised
+        int iconsCached;    // icons that arrived before the chain stopped
+        bool documentSaved; // moregame.json holds the new bytes
     };
     auto iconAt = [](int i, std::string path) {
         return [i, path](MoreGamesListTest& t) {
@@ -92,8 +92,9 @@ TEST_F(MoreGamesListTest, FailuresEndTheListQuietly) {
     const Row rows[] = {
         {"404", [](MoreGamesListTest& t) { t.serveDocument(kMoreGamesPath, "no", 404); }, true, 1, 0, false},
         {"\"{}\"", [](MoreGamesListTest& t) { t.serveDocument(kMoreGamesPath, "{}"); }, false, 1, 0, true},
-        {"wrong member types", [](MoreGamesListTest& t) { t.serveDocument(kMoreGamesPath, t.fixture("wrong-types.json")); },
-         false, 1, 0, true},
+        {"wrong member types",
+         [](MoreGamesListTest& t) { t.serveDocument(kMoreGamesPath, t.fixture("wrong-types.json")); }, false,
+         1, 0, true},
         {"javascript: icon", iconAt(0, "javascript:alert(1)"), true, 0, 0, true},
         {"icon 5 does not decode", iconAt(5, "/bytes/64"), true, 0, 5, true},
         {"Play tapped during the download", [](MoreGamesListTest&) { isSplash = false; }, true, 1, 0, true},
@@ -110,13 +111,16 @@ TEST_F(MoreGamesListTest, FailuresEndTheListQuietly) {
         freshScreen();
         h.clearEvents();
         ASSERT_TRUE(openList());
-        waitFor([&] { return screen->signals > 0 || h.events("http").size() == h.events("http_done").size(); }, 1.5);
+        waitFor(
+            [&] { return screen->signals > 0 || h.events("http").size() == h.events("http_done").size(); },
+            1.5);
         settle(0.2);
         EXPECT_EQ(h.findByClass("RingAlert_MoreGame") != nullptr, row.layerStays);
         EXPECT_EQ(screen->signals, row.signals);
         EXPECT_EQ(isLoadedAllImageFromServer, 0);
         int cached = 0;
-        while (cached < kWebListSize && webTexture[cached]) ++cached;
+        while (cached < kWebListSize && webTexture[cached])
+            ++cached;
         EXPECT_EQ(cached, row.iconsCached);
         EXPECT_EQ(savedFile("moregame.json") != "{\"moregame\":[],\"previous\":1}", row.documentSaved);
         if (!row.documentSaved || (row.signals == 1 && !row.layerStays)) {
@@ -128,7 +132,8 @@ TEST_F(MoreGamesListTest, FailuresEndTheListQuietly) {
 TEST_F(MoreGamesListTest, OfHundredFiftyEntriesTheFirstHundredAreStoredAndSixteenShown) {
     std::string doc = "{\"moregame\":[";
     for (int i = 0; i < 150; ++i)
-        doc += std::string(i ? "," : "") + "{\"icon\":\"" + server.url("/icon/" + std::to_string(i % 16) + ".png") +
+        doc += std::string(i ? "," : "") + "{\"icon\":\"" +
+               server.url("/icon/" + std::to_string(i % 16) + ".png") +
                "\",\"ituneslink\":\"https://example.com/g" + std::to_string(i) + "\",\"appname\":\"G" +
                std::to_string(i) + "\"}";
     serveDocument(kMoreGamesPath, doc + "]}");

@@ -1,9 +1,9 @@
 // The title screen's web content over a stand-in title: the visits in turn, the new-game icon
 // from "singlegame.json" and the more-games rule.
+#include "shell/SplashWebContent.h"
 #include "alerts/RingAlert.h"
 #include "alerts/RingAlert_MoreGame.h"
 #include "shell/BuildSettings.h"
-#include "shell/SplashWebContent.h"
 #include "web/WebFixture.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST_F(SplashWebContentTest, AResponseAfterTheTitleWasLeftIsDropped) {
 TEST_F(SplashWebContentTest, TheMoreGamesRuleOpensTheListOnlyFromACompleteCacheAndALongEnoughDocument) {
     struct Row {
         const char* name;
-        long long documentBytes;  // -1: no file
+        long long documentBytes; // -1: no file
         int cacheComplete;
         bool opensList;
     };

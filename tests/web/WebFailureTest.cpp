@@ -8,10 +8,10 @@ namespace {
 const char* kBannerPath = "/webservice/api/banner/58";
 
 enum class Outcome {
-    GivesUp,       // document failed: selector 0, one signal, pop-up gone, saved document untouched
-    GivesUpSaved,  // the document arrived but is unusable: as above, the new bytes saved
-    StaysHidden,   // the picture failed: nothing shown, no signal
-    Dropped,       // the owner was gone: nothing written at all
+    GivesUp,      // document failed: selector 0, one signal, pop-up gone, saved document untouched
+    GivesUpSaved, // the document arrived but is unusable: as above, the new bytes saved
+    StaysHidden,  // the picture failed: nothing shown, no signal
+    Dropped,      // the owner was gone: nothing written at all
 };
 
 std::string banner(const std::string& landscapeUrl) {
@@ -58,7 +58,9 @@ class WebFailureTest : public WebFixture {
         if (row.afterOpen)
             row.afterOpen(*this, poster);
         // Until every exchange sent has been delivered (dropped ones never are).
-        waitFor([&] { return screen->signals > 0 || h.events("http").size() == h.events("http_done").size(); }, 1.5);
+        waitFor(
+            [&] { return screen->signals > 0 || h.events("http").size() == h.events("http_done").size(); },
+            1.5);
         settle(0.2);
 
         EXPECT_EQ(savedFile("webPoster1.png"), previousPoster);
@@ -109,12 +111,14 @@ class WebFailureTest : public WebFixture {
 constexpr int kRowCount = 22;
 
 class WebFailureRows : public WebFailureTest, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     std::vector<Row> rows();
 };
 
 std::vector<WebFailureTest::Row> WebFailureRows::rows() {
-    auto base = [](const std::string& url) { return [url](WebFailureTest&) { CrossPromoWebClient::setBaseUrl(url); }; };
+    auto base = [](const std::string& url) {
+        return [url](WebFailureTest&) { CrossPromoWebClient::setBaseUrl(url); };
+    };
     auto document = [](std::function<std::string(WebFailureTest&)> body) {
         return [body](WebFailureTest& t) { t.serveDocument(kBannerPath, body(t)); };
     };
@@ -127,7 +131,8 @@ std::vector<WebFailureTest::Row> WebFailureRows::rows() {
     const Row rows[] = {
         {"server down", base("http://127.0.0.1:1"), Outcome::GivesUp},
         {"404", [](WebFailureTest& t) { t.serveDocument(kBannerPath, "missing", 404); }, Outcome::GivesUp},
-        {"500", [](WebFailureTest& t) { t.serveDocument(kBannerPath, "{\"banner1\":[]}", 500); }, Outcome::GivesUp},
+        {"500", [](WebFailureTest& t) { t.serveDocument(kBannerPath, "{\"banner1\":[]}", 500); },
+         Outcome::GivesUp},
         {"stall past the timeout", base(server.url("/stall#")), Outcome::GivesUp},
         {"truncated body", base(server.url("/truncated#")), Outcome::GivesUp},
         {"body over 1 MiB", base(server.url("/bytes/1048577#")), Outcome::GivesUp},
@@ -137,15 +142,16 @@ std::vector<WebFailureTest::Row> WebFailureRows::rows() {
         {"missing arrays", document(fromFixture("missing-arrays.json")), Outcome::GivesUpSaved},
         {"the turn's array is empty", document(text("{\"banner1\":[]}")), Outcome::GivesUpSaved},
         {"wrong member types", document(fromFixture("wrong-types.json")), Outcome::GivesUpSaved},
-        {"nested 100000 deep", document(text("{\"banner1\":" + std::string(100000, '['))), Outcome::GivesUpSaved},
+        {"nested 100000 deep", document(text("{\"banner1\":" + std::string(100000, '['))),
+         Outcome::GivesUpSaved},
         {"file:// address", pictureAt("/unused"), Outcome::StaysHidden, nullptr, "file:///etc/passwd"},
-        {"javascript: address", document(fromFixture("hostile-addresses.json")), Outcome::StaysHidden, nullptr,
-         "javascript:alert(1)"},
+        {"javascript: address", document(fromFixture("hostile-addresses.json")), Outcome::StaysHidden,
+         nullptr, "javascript:alert(1)"},
         {"picture that does not decode",
          [](WebFailureTest& t) { t.server.route("/img/poster1.png", 200, "GIF89a not really", "image/png"); },
          Outcome::StaysHidden},
-        {"picture wider than 4096 pixels", [](WebFailureTest& t) { t.serveImage("/img/poster1.png", 5000, 2); },
-         Outcome::StaysHidden},
+        {"picture wider than 4096 pixels",
+         [](WebFailureTest& t) { t.serveImage("/img/poster1.png", 5000, 2); }, Outcome::StaysHidden},
         {"picture over 8 MiB", pictureAt("/bytes/8388609"), Outcome::StaysHidden},
         {"picture redirected to file://", pictureAt("/to-file"), Outcome::StaysHidden},
         {"picture 404", pictureAt("/status/404"), Outcome::StaysHidden},

@@ -138,7 +138,9 @@ class WebFixture : public ::testing::Test {
     void writeSaved(const std::string& name, const std::string& bytes) const {
         std::ofstream(h.dataDir() + "/" + name, std::ios::binary) << bytes;
     }
-    int requestsTo(const std::string& url) const { return static_cast<int>(h.events("http", "url", url).size()); }
+    int requestsTo(const std::string& url) const {
+        return static_cast<int>(h.events("http", "url", url).size());
+    }
     std::vector<std::string> hostLinks() const {
         std::vector<std::string> links;
         for (const auto& e : h.events("host", "method", "showMoreApps"))

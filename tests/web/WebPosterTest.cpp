@@ -18,7 +18,9 @@ class WebPosterTest : public WebFixture {
         // The placeholder poster's size, so the close button sits on screen.
         posterUrl = serveImage("/img/poster1.png", 920, 690);
     }
-    RingAlert* openPoster() { return screen->open<RingAlert>(&AlertIndex, RingAlert::kFetchPoster, 102, 102); }
+    RingAlert* openPoster() {
+        return screen->open<RingAlert>(&AlertIndex, RingAlert::kFetchPoster, 102, 102);
+    }
     RingAlert* shownPoster() {
         RingAlert* poster = openPoster();
         EXPECT_TRUE(poster);

@@ -7,15 +7,17 @@ namespace engine {
 
 bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Image& out) {
     out = Image{};
-    if (!node) return false;
+    if (!node)
+        return false;
     if (!canvas_ || canvas_->width() != width || canvas_->height() != height) {
         canvas_.reset();
-        canvas_ = std::make_unique<SdlSoftwareCanvas>(width, height,
-                                                      Size(static_cast<float>(width), static_cast<float>(height)));
+        canvas_ = std::make_unique<SdlSoftwareCanvas>(
+            width, height, Size(static_cast<float>(width), static_cast<float>(height)));
     }
-    if (!canvas_->ok()) return false;
+    if (!canvas_->ok())
+        return false;
     // The screen's own drawing, so clipping and draw order match what is shown.
     return canvas_->render([node](Renderer& r) { Director::drawTree(node, r); }, out, Color4{0, 0, 0, 0});
 }
 
-}  // namespace engine
+} // namespace engine

@@ -8,13 +8,13 @@
 namespace engine {
 
 class SdlOffscreenRenderer : public OffscreenRenderer {
-public:
+  public:
     // Transparent where nothing is drawn.
     bool renderToImage(Node* node, int width, int height, Image& out) override;
 
-private:
+  private:
     // Kept between calls of the same size, so its textures are made once.
     std::unique_ptr<SdlSoftwareCanvas> canvas_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -30,7 +30,8 @@ struct TextureEntry {
 
     ~TextureEntry() { release(); }
     void release() {
-        if (!texture) return;
+        if (!texture)
+            return;
         if (auto core = owner.lock()) {
             core->live.erase(texture);
             SDL_DestroyTexture(texture);
@@ -46,7 +47,8 @@ struct TextureSlots {
     TextureEntry& entryFor(const std::shared_ptr<SdlRenderer::Core>& core) {
         std::erase_if(entries, [](const auto& e) { return e->owner.expired(); });
         for (auto& e : entries)
-            if (e->owner.lock() == core) return *e;
+            if (e->owner.lock() == core)
+                return *e;
         entries.push_back(std::make_unique<TextureEntry>());
         entries.back()->owner = core;
         return *entries.back();
@@ -57,23 +59,28 @@ unsigned char scaledAlpha(unsigned char a, int opacity) {
     return static_cast<unsigned char>(a * std::clamp(opacity, 0, 255) / 255);
 }
 
-}  // namespace
+} // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, Size visibleSize)
     : sdl_(sdl), visible_(visibleSize), core_(std::make_shared<Core>()) {
     core_->sdl = sdl;
-    if (sdl_) SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
+    if (sdl_)
+        SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (SDL_Texture* t : core_->live) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : core_->live)
+        SDL_DestroyTexture(t);
     core_->live.clear();
 }
 
-size_t SdlRenderer::textureCount() const { return core_->live.size(); }
+size_t SdlRenderer::textureCount() const {
+    return core_->live.size();
+}
 
 void SdlRenderer::clear(Color4 color) {
-    if (!sdl_) return;
+    if (!sdl_)
+        return;
     SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
@@ -83,10 +90,13 @@ void SdlRenderer::clear(Color4 color) {
 
 SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     auto& data = const_cast<Texture&>(texture).backendData;
-    if (!data) data = std::make_shared<TextureSlots>();
+    if (!data)
+        data = std::make_shared<TextureSlots>();
     TextureEntry& entry = static_cast<TextureSlots*>(data.get())->entryFor(core_);
-    if (entry.failed) return nullptr;
-    if (entry.texture && entry.version == texture.version()) return entry.texture;
+    if (entry.failed)
+        return nullptr;
+    if (entry.texture && entry.version == texture.version())
+        return entry.texture;
 
     Image image;
     if (texture.hasPixels()) {
@@ -103,13 +113,14 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         entry.release();
         return nullptr;
     }
-    if (entry.texture && (entry.width != image.width || entry.height != image.height)) entry.release();
+    if (entry.texture && (entry.width != image.width || entry.height != image.height))
+        entry.release();
     if (!entry.texture) {
-        entry.texture =
-            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        entry.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                          image.height);
         if (!entry.texture) {
-            logPrint(LogPriority::Warn, "render", "cannot make a texture for \"%s\": %s", texture.key().c_str(),
-                     SDL_GetError());
+            logPrint(LogPriority::Warn, "render", "cannot make a texture for \"%s\": %s",
+                     texture.key().c_str(), SDL_GetError());
             entry.failed = true;
             return nullptr;
         }
@@ -136,7 +147,8 @@ void SdlRenderer::mapCorners(Size quad, const Affine& world, float xs[4], float 
 }
 
 void SdlRenderer::setClipRect(const Rect* worldRect) {
-    if (!sdl_) return;
+    if (!sdl_)
+        return;
     if (!worldRect) {
         SDL_RenderSetClipRect(sdl_, nullptr);
         return;
@@ -156,13 +168,16 @@ void SdlRenderer::setClipRect(const Rect* worldRect) {
     SDL_RenderSetClipRect(sdl_, &clip);
 }
 
-void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world, int opacity,
-                              bool flipX, Color4 tint) {
-    if (!sdl_ || texture.empty() || quad.width == 0 || quad.height == 0) return;
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world,
+                              int opacity, bool flipX, Color4 tint) {
+    if (!sdl_ || texture.empty() || quad.width == 0 || quad.height == 0)
+        return;
     unsigned char alpha = scaledAlpha(tint.a, opacity);
-    if (alpha == 0) return;
+    if (alpha == 0)
+        return;
     SDL_Texture* tex = textureFor(texture);
-    if (!tex) return;
+    if (!tex)
+        return;
     TextureEntry& entry = static_cast<TextureSlots*>(texture.backendData.get())->entryFor(core_);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, alpha);
@@ -174,7 +189,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad
     float ux = xs[1] - xs[0], uy = ys[1] - ys[0];
     float vx = xs[3] - xs[0], vy = ys[3] - ys[0];
     float lenU = std::hypot(ux, uy), lenV = std::hypot(vx, vy);
-    if (lenU < 1e-4f || lenV < 1e-4f) return;
+    if (lenU < 1e-4f || lenV < 1e-4f)
+        return;
 
     if (std::fabs(ux * vx + uy * vy) <= 1e-3f * lenU * lenV) {
         // Rotation, scale and mirroring only: a rotated copy, which every SDL renderer does
@@ -184,12 +200,15 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad
         // The picture's downward axis after rotating, against where its top-to-bottom edge lies.
         double downX = -std::sin(rad), downY = std::cos(rad);
         int flip = SDL_FLIP_NONE;
-        if (downX * -vx + downY * -vy < 0) flip |= SDL_FLIP_VERTICAL;
-        if (flipX) flip ^= SDL_FLIP_HORIZONTAL;
+        if (downX * -vx + downY * -vy < 0)
+            flip |= SDL_FLIP_VERTICAL;
+        if (flipX)
+            flip ^= SDL_FLIP_HORIZONTAL;
         float cx = (xs[0] + xs[2]) / 2, cy = (ys[0] + ys[2]) / 2;
         SDL_FRect dst{cx - lenU / 2, cy - lenV / 2, lenU, lenV};
-        SDL_Rect from{static_cast<int>(std::lround(src.getMinX())), static_cast<int>(std::lround(src.getMinY())),
-                      static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        SDL_Rect from{
+            static_cast<int>(std::lround(src.getMinX())), static_cast<int>(std::lround(src.getMinY())),
+            static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
         SDL_RenderCopyExF(sdl_, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -198,20 +217,23 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad
     float tw = static_cast<float>(entry.width), th = static_cast<float>(entry.height);
     float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
     float vTop = src.getMinY() / th, vBottom = src.getMaxY() / th;
-    if (flipX) std::swap(u0, u1);
+    if (flipX)
+        std::swap(u0, u1);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {vBottom, vBottom, vTop, vTop};
     SDL_Color color{tint.r, tint.g, tint.b, alpha};
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xs[i], ys[i]}, color, {us[i], vs[i]}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{xs[i], ys[i]}, color, {us[i], vs[i]}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl_, tex, v, 4, indices, 6);
 }
 
 void SdlRenderer::drawQuad(Size quad, const Affine& world, Color4 color) {
-    if (!sdl_ || color.a == 0 || quad.width == 0 || quad.height == 0) return;
+    if (!sdl_ || color.a == 0 || quad.width == 0 || quad.height == 0)
+        return;
     float xs[4], ys[4];
     mapCorners(quad, world, xs, ys);
     SDL_SetRenderDrawColor(sdl_, color.r, color.g, color.b, color.a);
@@ -224,16 +246,19 @@ void SdlRenderer::drawQuad(Size quad, const Affine& world, Color4 color) {
     }
     SDL_Color c{color.r, color.g, color.b, color.a};
     SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{xs[i], ys[i]}, c, {0, 0}};
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{xs[i], ys[i]}, c, {0, 0}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl_, nullptr, v, 4, indices, 6);
 }
 
 bool SdlRenderer::readPixels(Image& out) {
     out = Image{};
-    if (!sdl_) return false;
+    if (!sdl_)
+        return false;
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
         logPrint(LogPriority::Warn, "render", "cannot read the drawn pixels: %s", SDL_GetError());
@@ -245,4 +270,4 @@ bool SdlRenderer::readPixels(Image& out) {
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -15,7 +15,7 @@ struct SDL_Texture;
 namespace engine {
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // `sdl` stays owned by the caller and must outlive this object.
     SdlRenderer(SDL_Renderer* sdl, Size visibleSize);
     ~SdlRenderer() override;
@@ -42,7 +42,7 @@ public:
 
     struct Core;
 
-private:
+  private:
     SDL_Texture* textureFor(const Texture& texture);
     void mapCorners(Size quad, const Affine& world, float xs[4], float ys[4]) const;
 
@@ -52,4 +52,4 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -6,13 +6,16 @@
 
 namespace engine {
 
-SdlSoftwareCanvas::SdlSoftwareCanvas(int width, int height, Size visibleSize) : width_(width), height_(height) {
-    if (width <= 0 || height <= 0 || width > ImageCodec::kMaxImageSide || height > ImageCodec::kMaxImageSide) {
+SdlSoftwareCanvas::SdlSoftwareCanvas(int width, int height, Size visibleSize)
+    : width_(width), height_(height) {
+    if (width <= 0 || height <= 0 || width > ImageCodec::kMaxImageSide ||
+        height > ImageCodec::kMaxImageSide) {
         logPrint(LogPriority::Warn, "render", "no canvas of %d x %d pixels", width, height);
         return;
     }
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (surface_)
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
         logPrint(LogPriority::Warn, "render", "cannot make a software renderer: %s", SDL_GetError());
         return;
@@ -21,18 +24,22 @@ SdlSoftwareCanvas::SdlSoftwareCanvas(int width, int height, Size visibleSize) : 
 }
 
 SdlSoftwareCanvas::~SdlSoftwareCanvas() {
-    renderer_.reset();  // its textures go before the SDL renderer
-    if (sdl_) SDL_DestroyRenderer(sdl_);
-    if (surface_) SDL_FreeSurface(surface_);
+    renderer_.reset(); // its textures go before the SDL renderer
+    if (sdl_)
+        SDL_DestroyRenderer(sdl_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
 }
 
 bool SdlSoftwareCanvas::render(const std::function<void(Renderer&)>& draw, Image& out, Color4 background) {
     out = Image{};
-    if (!renderer_) return false;
+    if (!renderer_)
+        return false;
     renderer_->clear(background);
-    if (draw) draw(*renderer_);
+    if (draw)
+        draw(*renderer_);
     SDL_RenderFlush(sdl_);
     return renderer_->readPixels(out);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,7 +12,7 @@ struct SDL_Surface;
 namespace engine {
 
 class SdlSoftwareCanvas {
-public:
+  public:
     // A canvas of width x height pixels showing a visible area of visibleSize points.
     SdlSoftwareCanvas(int width, int height, Size visibleSize);
     ~SdlSoftwareCanvas();
@@ -27,11 +27,11 @@ public:
     // Clears to `background`, runs draw, and copies the result out.
     bool render(const std::function<void(Renderer&)>& draw, Image& out, Color4 background = {0, 0, 0, 255});
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
 };
 
-}  // namespace engine
+} // namespace engine
