@@ -20,27 +20,33 @@ void MoveTo::update(Node* target, double t) {
 }
 
 void MoveBy::begin(Node* target) {
-    from_ = target->getPosition();
+    start_.begin(target->getPosition());
 }
 void MoveBy::update(Node* target, double t) {
-    Vec2 to = from_ + delta_;
-    target->setPosition(t >= 1 ? to : Vec2(lerp(from_.x, to.x, t), lerp(from_.y, to.y, t)));
+    Vec2 from = start_.follow(target->getPosition());
+    Vec2 to = from + delta_;
+    target->setPosition(t >= 1 ? to : Vec2(lerp(from.x, to.x, t), lerp(from.y, to.y, t)));
+    start_.wrote(target->getPosition());
 }
 
 void JumpBy::begin(Node* target) {
-    from_ = target->getPosition();
+    start_.begin(target->getPosition());
     if (absolute_)
-        delta_ = target_ - from_;
+        delta_ = target_ - target->getPosition();
 }
 void JumpBy::update(Node* target, double t) {
-    Vec2 end = from_ + delta_;
+    // A jump-to keeps its own start, so it lands on its target whatever else moved the node.
+    Vec2 from = absolute_ ? start_.value() : start_.follow(target->getPosition());
+    Vec2 end = from + delta_;
     if (t >= 1) {
         target->setPosition(end);
-        return;
+    } else {
+        double frac = std::fmod(t * jumps_, 1.0);
+        double lift = height_ * 4.0 * frac * (1.0 - frac);
+        target->setPosition(lerp(from.x, end.x, t), static_cast<float>(lerp(from.y, end.y, t) + lift));
     }
-    double frac = std::fmod(t * jumps_, 1.0);
-    double lift = height_ * 4.0 * frac * (1.0 - frac);
-    target->setPosition(lerp(from_.x, end.x, t), static_cast<float>(lerp(from_.y, end.y, t) + lift));
+    if (!absolute_)
+        start_.wrote(target->getPosition());
 }
 
 void ScaleTo::begin(Node* target) {
@@ -68,10 +74,12 @@ void RotateTo::update(Node* target, double t) {
 }
 
 void RotateBy::begin(Node* target) {
-    from_ = target->getRotation();
+    start_.begin(target->getRotation());
 }
 void RotateBy::update(Node* target, double t) {
-    target->setRotation(t >= 1 ? from_ + delta_ : lerp(from_, from_ + delta_, t));
+    float from = start_.follow(target->getRotation());
+    target->setRotation(t >= 1 ? from + delta_ : lerp(from, from + delta_, t));
+    start_.wrote(target->getRotation());
 }
 
 void FadeTo::begin(Node* target) {

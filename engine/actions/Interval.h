@@ -1,6 +1,9 @@
 #pragma once
 // Timed actions on a node's position, scale, angle and opacity, and the plain delay.
+// To-actions write their value; by-actions add their change of each step to whatever the
+// node holds (see RelativeStart).
 #include "engine/actions/Action.h"
+#include "engine/actions/RelativeStart.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -28,10 +31,12 @@ class MoveBy : public IntervalAction {
     void update(Node* target, double t) override;
 
   private:
-    Vec2 from_, delta_;
+    RelativeStart<Vec2> start_;
+    Vec2 delta_;
 };
 
-// Linear travel plus height * 4f(1 - f) for each hop.
+// Linear travel plus height * 4f(1 - f) for each hop. Relative unless made absolute (jump-to),
+// which lands exactly on its target.
 class JumpBy : public IntervalAction {
   public:
     JumpBy(double d, Vec2 delta, float height, int jumps, bool absolute = false)
@@ -41,7 +46,8 @@ class JumpBy : public IntervalAction {
     void update(Node* target, double t) override;
 
   private:
-    Vec2 from_, delta_, target_;
+    RelativeStart<Vec2> start_;
+    Vec2 delta_, target_;
     float height_;
     int jumps_;
     bool absolute_;
@@ -75,7 +81,8 @@ class RotateBy : public IntervalAction {
     void update(Node* target, double t) override;
 
   private:
-    float from_ = 0, delta_;
+    RelativeStart<float> start_;
+    float delta_;
 };
 
 class FadeTo : public IntervalAction {

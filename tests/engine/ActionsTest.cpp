@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/core/Sprite.h"
 #include "support/Harness.h"
@@ -238,4 +241,77 @@ TEST_F(ActionFixture, AChainThatKeepsStartingCallsIsSpreadOverFrames) {
     h.frames(1);
     EXPECT_GT(calls, first);
     node->stopAllActions();
+}
+
+// Relative actions add their change of each step to whatever else moves the node; a to-action
+// started later still writes its target last. Every case under steps that split the actions
+// unevenly, and one step longer than all of them.
+TEST_F(ActionFixture, RelativeActionsAddUpAndToActionsStillEndOnTheirTarget) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> start;
+        Vec2 position;
+        float rotation;
+        bool exact;
+    };
+    const Vec2 from(3.1f, 7.3f);
+    const std::vector<Case> cases{
+        {"a move-by alone", [](Node* n) { n->runAction(act::moveBy(0.5, Vec2(0.7f, -1.9f))); },
+         from + Vec2(0.7f, -1.9f), 0, true},
+        {"two move-bys",
+         [](Node* n) {
+             n->runAction(act::moveBy(0.5, Vec2(100, 0)));
+             n->runAction(act::sequence(act::delay(0.1), act::moveBy(0.3, Vec2(40, -40.5f))));
+         },
+         from + Vec2(140, -40.5f), 0, false},
+        {"two eased move-bys of one target (a tray raised twice)",
+         [](Node* n) {
+             n->runAction(act::bounceInOut(act::moveBy(1.5, Vec2(0, 300))));
+             n->runAction(act::sequence(act::delay(0.2), act::bounceInOut(act::moveBy(1.5, Vec2(0, 300)))));
+         },
+         from + Vec2(0, 600), 0, false},
+        {"a move-by with a jump-by",
+         [](Node* n) {
+             n->runAction(act::moveBy(0.4, Vec2(60, 0)));
+             n->runAction(act::jumpBy(0.6, Vec2(0, 30), 25, 2));
+         },
+         from + Vec2(60, 30), 0, false},
+        {"a move-by under a later move-to",
+         [](Node* n) {
+             n->runAction(act::moveBy(0.5, Vec2(0, 200)));
+             n->runAction(act::moveTo(0.5, Vec2(50, 50)));
+         },
+         Vec2(50, 50), 0, true},
+        {"a jump-to lands on its target under a move-by",
+         [](Node* n) {
+             n->runAction(act::moveBy(0.5, Vec2(0, 200)));
+             n->runAction(act::jumpTo(0.5, Vec2(-20, 10), 40, 1));
+         },
+         Vec2(-20, 10), 0, true},
+        {"two rotate-bys",
+         [](Node* n) {
+             n->runAction(act::rotateBy(0.4, 90));
+             n->runAction(act::rotateBy(0.25, -30));
+         },
+         from, 60, false},
+    };
+    for (double dt : {1.0 / 60, 0.017, 0.13, 0.7, 3.0}) {
+        for (const Case& c : cases) {
+            node->stopAllActions();
+            node->setPosition(from);
+            node->setRotation(0);
+            c.start(node.get());
+            stepBy(0);
+            for (int i = 0; i < 400 && node->getNumberOfRunningActions() > 0; ++i)
+                stepBy(dt);
+            ASSERT_EQ(node->getNumberOfRunningActions(), 0) << c.name;
+            if (c.exact) {
+                EXPECT_EQ(node->getPosition(), c.position) << c.name << ", steps of " << dt;
+            } else {
+                EXPECT_NEAR(node->getPositionX(), c.position.x, 1e-3) << c.name << ", steps of " << dt;
+                EXPECT_NEAR(node->getPositionY(), c.position.y, 1e-3) << c.name << ", steps of " << dt;
+            }
+            EXPECT_NEAR(node->getRotation(), c.rotation, 1e-3) << c.name << ", steps of " << dt;
+        }
+    }
 }
