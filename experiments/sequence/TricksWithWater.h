@@ -81,7 +81,6 @@ class TricksWithWater : public SequenceScene {
     void placeGlue();
     void closeCapBoard();
     void missBoardTool(int i);
-    bool boardToolPlaced(int i) const;
     void sparkOnBoard(engine::Vec2 at);
 
     int boardToolIndex = 0;

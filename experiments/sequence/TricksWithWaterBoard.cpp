@@ -69,10 +69,6 @@ void TricksWithWater::sparkOnBoard(Vec2 at) {
     SetParticl(capBoard.get(), "ToolCompleteParticle1.plist", at, 5);
 }
 
-bool TricksWithWater::boardToolPlaced(int i) const {
-    return boardTool(i)->getOpacity() == usedBoardOpacity;
-}
-
 void TricksWithWater::placeCap() {
     Sprite* drag = boardDrags[kCap].get();
     PutSound1();
@@ -139,12 +135,11 @@ void TricksWithWater::placeStraw(int i) {
     isDragging = false;
 }
 
-// Straw 1 readies straw 2 only while it still waits, and the glue comes once both straws are
-// in: straws placed out of order (after a missed straw 1) never hand a placed straw back to
-// the finger, and the cap never leaves the board with a straw missing.
+// Straw 1 readies straw 2 only while it still waits, so straws placed out of order (after a
+// missed straw 1) never hand a placed straw back to the finger. Straw 2 readies the glue,
+// whether straw 1 is in or not.
 void TricksWithWater::afterStraw(int i) {
     const auto k = static_cast<size_t>(i);
-    const int other = i == kStraw1 ? kStraw2 : kStraw1;
     boardDrags[k]->setOpacity(placedOpacity);
     boardShadows[k]->setScale(0);
     if (i == kStraw1 && boardTool(kStraw2)->getOpacity() == waitingOpacity)
@@ -152,10 +147,10 @@ void TricksWithWater::afterStraw(int i) {
     const Vec2 onCap = i == kStraw1 ? centred2(510, 443) : centred2(456, 392);
     boardDrags[k]->runAction(act::sequence(act::delay(0.2), act::moveTo(1, onCap)));
     TouchStatus(true);
-    if (boardToolPlaced(other))
+    if (i == kStraw2) {
         boardTools[kGlue]->setOpacity(readyOpacity);
-    if (i == kStraw2)
         playNarration(7);
+    }
 }
 
 void TricksWithWater::placeGlue() {

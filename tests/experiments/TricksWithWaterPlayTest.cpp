@@ -273,8 +273,11 @@ TEST_F(TricksWithWaterSteps, JugFillsBottleThenBeakerOneAndTheStrawCapComesAtEig
     EXPECT_EQ(h.findByImage("exp13_beaker_water0_1.png", tricks)->getOpacity(), 255);
 }
 
-TEST_F(TricksWithWaterSteps, StrawCapMissComesBackUprightAndTheBottleEndsTheLevelAtSixPointFour) {
+TEST_F(TricksWithWaterSteps,
+       StrawCapMissComesBackUprightAndTheBottleEndsTheLevelAtSixPointFourWithTheTray600Up) {
     startTricksPlaying();
+    Node* tray = h.findByImage("grid.png", tricks);
+    const Vec2 trayStart = tray->getPosition();
     advanceTo(6);
     Sprite* cap = tricks->tool(6);
     EXPECT_FLOAT_EQ(cap->getRotation(), 90);
@@ -308,37 +311,65 @@ TEST_F(TricksWithWaterSteps, StrawCapMissComesBackUprightAndTheBottleEndsTheLeve
     EXPECT_NEAR(timeUntil([&] { return boardUp(); }, last), 6.4, kWithinFrame);
     EXPECT_TRUE(walker.conclusionShown());
     EXPECT_FALSE(tricks->isInputOn());
+    // Raised by 300 twice while hidden, the two lifts overlapping: they add up.
+    EXPECT_FALSE(tray->isVisible());
+    EXPECT_FLOAT_EQ(tray->getPositionX(), trayStart.x);
+    EXPECT_NEAR(tray->getPositionY(), trayStart.y + 600, 1e-3);
 }
 
-// After a missed first straw both straws are ready; whichever goes in first, a placed straw
-// is never handed back and the glue waits for both.
-TEST_F(TricksWithWaterSteps, StrawsOutOfOrderNeverFreeAPlacedStrawAndTheGlueWaitsForBoth) {
+// After a missed first straw both straws are ready. Straw 2 readies the glue whether straw 1
+// is in or not, and a placed straw is never handed back.
+class TricksWithWaterStraws : public TricksWithWaterSteps {
+  protected:
+    // Misses straw 1, then places straw 2 by a press on both straws where they overlap.
+    void missStrawOneThenPlaceStrawTwo() {
+        advanceToBoardTool(2);
+        Sprite* straw1 = tricks->boardTool(2);
+        Sprite* straw2 = tricks->boardTool(3);
+        const double miss = dragFromTo(straw1, Vec2(300, 600));
+        EXPECT_NEAR(timeUntil([&] { return straw1->isVisible(); }, miss), 0.5, kWithinFrame);
+        EXPECT_EQ(straw2->getOpacity(), SequenceScene::readyOpacity);
+        ASSERT_TRUE(h.until([&] { return !tricks->isBusy(); }, 1));
+
+        // One tool per touch: a press on both takes only the later one.
+        const engine::Rect b1 = test::Harness::worldBox(straw1);
+        const engine::Rect b2 = test::Harness::worldBox(straw2);
+        ASSERT_LT(b1.getMinY(), b2.getMaxY());
+        h.down(Vec2(b1.getMidX(), (b1.getMinY() + b2.getMaxY()) / 2));
+        EXPECT_TRUE(tricks->isDraggingTool());
+        EXPECT_FALSE(straw2->isVisible());
+        EXPECT_TRUE(straw1->isVisible());
+        EXPECT_FALSE(tricks->boardDrag(2)->isVisible());
+        h.move(test::Harness::worldCenter(tricks->boardShadow(3)));
+        h.up(test::Harness::worldCenter(tricks->boardShadow(3)));
+        ASSERT_TRUE(h.until([&] { return !tricks->isBusy() && tricks->isInputOn(); }, 2));
+        EXPECT_EQ(tricks->boardDrag(3)->getOpacity(), SequenceScene::placedOpacity);
+        EXPECT_EQ(tricks->boardTool(4)->getOpacity(), SequenceScene::readyOpacity);
+        EXPECT_EQ(straw1->getOpacity(), SequenceScene::readyOpacity);
+    }
+};
+
+TEST_F(TricksWithWaterStraws, TheGlueGoesOnAtOnceAndTheBoardClosesWithStrawOneInItsTray) {
     startTricksPlaying();
-    advanceToBoardTool(2);
-    Sprite* straw1 = tricks->boardTool(2);
-    Sprite* straw2 = tricks->boardTool(3);
-    const double miss = dragFromTo(straw1, Vec2(300, 600));
-    EXPECT_NEAR(timeUntil([&] { return straw1->isVisible(); }, miss), 0.5, kWithinFrame);
-    EXPECT_EQ(straw2->getOpacity(), SequenceScene::readyOpacity);
-    ASSERT_TRUE(h.until([&] { return !tricks->isBusy(); }, 1));
-
-    // The straws overlap in the tray: a press on both takes only the later one.
-    const engine::Rect b1 = test::Harness::worldBox(straw1);
-    const engine::Rect b2 = test::Harness::worldBox(straw2);
-    ASSERT_LT(b1.getMinY(), b2.getMaxY());
-    h.down(Vec2(b1.getMidX(), (b1.getMinY() + b2.getMaxY()) / 2));
-    EXPECT_TRUE(tricks->isDraggingTool());
-    EXPECT_FALSE(straw2->isVisible());
-    EXPECT_TRUE(straw1->isVisible());
+    missStrawOneThenPlaceStrawTwo();
+    const double glue = placeBoardTool(4);
+    EXPECT_EQ(tricks->boardTool(4)->getOpacity(), TricksWithWater::usedBoardOpacity);
+    EXPECT_NEAR(timeUntil([&] { return tricks->getCurrentStep() == 5; }, glue), 3.3, kWithinFrame);
+    EXPECT_FALSE(tricks->isPopupOpen());
+    // Straw 1 never left its tray; the level goes on with the jug.
+    EXPECT_TRUE(tricks->boardTool(2)->isVisible());
+    EXPECT_EQ(tricks->boardTool(2)->getOpacity(), SequenceScene::readyOpacity);
     EXPECT_FALSE(tricks->boardDrag(2)->isVisible());
-    h.move(test::Harness::worldCenter(tricks->boardShadow(3)));
-    h.up(test::Harness::worldCenter(tricks->boardShadow(3)));
-    ASSERT_TRUE(h.until([&] { return !tricks->isBusy() && tricks->isInputOn(); }, 2));
-    EXPECT_EQ(tricks->boardDrag(3)->getOpacity(), SequenceScene::placedOpacity);
-    EXPECT_EQ(tricks->boardTool(4)->getOpacity(), SequenceScene::waitingOpacity);
+    playUntil([&] { return walker.conclusionShown(); });
+}
 
+TEST_F(TricksWithWaterStraws, StrawOneAfterStrawTwoNeverFreesStrawTwoAgain) {
+    startTricksPlaying();
+    missStrawOneThenPlaceStrawTwo();
+    Sprite* straw2 = tricks->boardTool(3);
     placeBoardTool(2);
     ASSERT_TRUE(h.until([&] { return !tricks->isBusy() && tricks->isInputOn(); }, 2));
+    EXPECT_EQ(tricks->boardDrag(2)->getOpacity(), SequenceScene::placedOpacity);
     EXPECT_EQ(straw2->getOpacity(), TricksWithWater::usedBoardOpacity);
     EXPECT_EQ(tricks->boardTool(4)->getOpacity(), SequenceScene::readyOpacity);
     // The placed straw 2 stays on the cap when its tray spot is pressed again.
@@ -347,7 +378,5 @@ TEST_F(TricksWithWaterSteps, StrawsOutOfOrderNeverFreeAPlacedStrawAndTheGlueWait
     EXPECT_FALSE(tricks->isDraggingTool());
     h.up(test::Harness::worldCenter(straw2));
     EXPECT_EQ(tricks->boardDrag(3)->getPosition(), onCap);
-
     playUntil([&] { return tricks->getCurrentStep() == 5; });
-    EXPECT_EQ(tricks->boardDrag(2)->getOpacity(), SequenceScene::placedOpacity);
 }
