@@ -151,6 +151,13 @@ void EascapingWater::addSprites() {
     SequnceSet(1);
 }
 
+// The fold rows are laid out on the tissue itself: from the tissue's spot and at its scale, so
+// both folds land on the tissue whatever the shape of the view (on a tall view the stage rows
+// would climb above it). On 4:3 this is the stage box at (432, foldCount x 170 + 188).
 Rect EascapingWater::foldBox() const {
-    return Rect(432 * scaleX, (static_cast<float>(foldCount) * 170 + 188) * scaleY, 15 * scaleX, 15 * scaleY);
+    const Vec2 design = kTools[0].place;
+    const Vec2 spot = stage(design.x, design.y);
+    const float row = static_cast<float>(foldCount) * 170 + 188;
+    return Rect(spot.x + (432 - design.x) * fitScale, spot.y + (row - design.y) * fitScale, 15 * fitScale,
+                15 * fitScale);
 }

@@ -37,11 +37,16 @@ test::ExperimentPlayer::Rules rulesFor(EascapingWater*& level, test::Harness& h)
     return rules;
 }
 
+std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
+    return std::to_string(static_cast<int>(info.param.width)) + "x" +
+           std::to_string(static_cast<int>(info.param.height));
+}
+
 } // namespace
 
-class EascapingWaterPlay : public SequenceFixture, public ::testing::WithParamInterface<engine::Size> {
+class EascapingWaterLevel : public SequenceFixture {
   protected:
-    explicit EascapingWaterPlay(engine::Size visible = {1024, 768})
+    explicit EascapingWaterLevel(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(water, h)) {}
 
     void startWater() { startLevel(water, 11); }
@@ -65,6 +70,11 @@ class EascapingWaterPlay : public SequenceFixture, public ::testing::WithParamIn
 
     EascapingWater* water = nullptr;
     test::ExperimentPlayer walker;
+};
+
+class EascapingWaterPlay : public EascapingWaterLevel, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    EascapingWaterPlay() : EascapingWaterLevel(GetParam()) {}
 };
 
 TEST_P(EascapingWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
@@ -111,40 +121,56 @@ TEST_P(EascapingWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) 
     EXPECT_EQ(LevelNumber, 0);
 }
 
+// Square and near-square views too: the tissue there stands taller than the stage rows.
 INSTANTIATE_TEST_SUITE_P(Screens, EascapingWaterPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768),
+                                           engine::Size(1024, 1024), engine::Size(1152, 1024)),
+                         viewName);
 
-using EascapingWaterSteps = EascapingWaterPlay;
+// Both fold taps land on the tissue whatever the shape of the view: 4:3, 16:9, 16:10, 5:4, 1:1.
+using EascapingWaterFold = EascapingWaterPlay;
 
-TEST_F(EascapingWaterSteps, FoldTapsCountAnywhereAndLeadToTheBeakers) {
+TEST_P(EascapingWaterFold, FoldTapsCountAnywhereAndLeadToTheBeakers) {
+    // The hand hints stay on the stage rows; the taps go to a bare spot of the table.
+    const Vec2 stage(GetParam().width / 1024, GetParam().height / 768);
+    const Vec2 farAway(900 * stage.x, 120 * stage.y);
     startWaterPlaying();
     place(1);
     ASSERT_EQ(water->getCurrentStep(), EascapingWater::kFoldPhase);
     Node* tapHand =
         h.findAll([](Node* n) { return n->imageName().rfind("Indication_Hand_Anim_", 0) == 0; }).front();
     EXPECT_TRUE(tapHand->isVisible());
-    EXPECT_EQ(tapHand->getPosition(), Vec2(432, 188));
+    EXPECT_EQ(tapHand->getPosition(), Vec2(432 * stage.x, 188 * stage.y));
     h.frames(15);
 
     // Far from the tissue: the fold box is tested against the tissue, not the touch.
     h.clearEvents();
-    h.tap(Vec2(900, 120));
+    h.tap(farAway);
     EXPECT_EQ(water->getFoldCount(), 1);
     EXPECT_EQ(water->tool(1)->imageName(), "exp11_tissue2.png");
-    EXPECT_EQ(tapHand->getPosition(), Vec2(432, 318));
+    EXPECT_EQ(tapHand->getPosition(), Vec2(432 * stage.x, 318 * stage.y));
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
-    h.tap(Vec2(900, 120));
+    h.tap(farAway);
     EXPECT_EQ(water->getFoldCount(), 2);
     EXPECT_EQ(water->tool(1)->imageName(), "exp11_tissue3.png");
     EXPECT_FALSE(tapHand->isVisible());
     EXPECT_EQ(water->getCurrentStep(), 2);
+    EXPECT_EQ(h.events("effect", "file", "exp11_2.mp3").size(), 1u);
     EXPECT_EQ(water->tool(3)->getOpacity(), SequenceScene::waitingOpacity);
     EXPECT_EQ(water->tool(4)->getOpacity(), SequenceScene::waitingOpacity);
     // A third tap belongs to step 2 and only takes the left beaker when it hits it.
-    h.tap(Vec2(900, 120));
+    h.tap(farAway);
     EXPECT_EQ(water->getFoldCount(), 2);
     EXPECT_FALSE(water->isDraggingTool());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EascapingWaterFold,
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1366, 768),
+                                           engine::Size(1280, 800), engine::Size(1280, 1024),
+                                           engine::Size(1024, 1024)),
+                         viewName);
+
+using EascapingWaterSteps = EascapingWaterLevel;
 
 TEST_F(EascapingWaterSteps, JugFillsRightThenLeftAndReadiesTheRedBottleAfterEightPointSeven) {
     startWaterPlaying();

@@ -33,9 +33,9 @@ test::ExperimentPlayer::Rules rulesFor(FloatingOrange*& level) {
 
 } // namespace
 
-class FloatingOrangePlay : public SequenceFixture, public ::testing::WithParamInterface<engine::Size> {
+class FloatingOrangeLevel : public SequenceFixture {
   protected:
-    explicit FloatingOrangePlay(engine::Size visible = {1024, 768})
+    explicit FloatingOrangeLevel(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(orange)) {}
 
     void startOrange() { startLevel(orange, 12); }
@@ -57,6 +57,12 @@ class FloatingOrangePlay : public SequenceFixture, public ::testing::WithParamIn
 
     FloatingOrange* orange = nullptr;
     test::ExperimentPlayer walker;
+};
+
+// The parameter is the view size.
+class FloatingOrangePlay : public FloatingOrangeLevel, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    FloatingOrangePlay() : FloatingOrangeLevel(GetParam()) {}
 };
 
 TEST_P(FloatingOrangePlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
@@ -103,7 +109,7 @@ TEST_P(FloatingOrangePlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) 
 INSTANTIATE_TEST_SUITE_P(Screens, FloatingOrangePlay,
                          ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
 
-using FloatingOrangeSteps = FloatingOrangePlay;
+using FloatingOrangeSteps = FloatingOrangeLevel;
 
 TEST_F(FloatingOrangeSteps, SecondGlassWaitsAndAMissedGlassFliesHomeAndShrinks) {
     startOrangePlaying();

@@ -65,9 +65,9 @@ test::ExperimentPlayer::Rules rulesFor(Level*& level, test::Harness& h) {
 
 } // namespace
 
-class TricksWithWaterPlay : public SequenceFixture, public ::testing::WithParamInterface<engine::Size> {
+class TricksWithWaterLevel : public SequenceFixture {
   protected:
-    explicit TricksWithWaterPlay(engine::Size visible = {1024, 768})
+    explicit TricksWithWaterLevel(engine::Size visible = {1024, 768})
         : SequenceFixture(visible), walker(h, rulesFor(tricks, h)) {}
 
     void startTricks() { startLevel(tricks, 13); }
@@ -123,6 +123,12 @@ class TricksWithWaterPlay : public SequenceFixture, public ::testing::WithParamI
     } walker;
 };
 
+// The parameter is the view size.
+class TricksWithWaterPlay : public TricksWithWaterLevel, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    TricksWithWaterPlay() : TricksWithWaterLevel(GetParam()) {}
+};
+
 TEST_P(TricksWithWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
     startTricks();
     const Vec2 s = tricks->stageScale();
@@ -170,7 +176,7 @@ TEST_P(TricksWithWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect)
 INSTANTIATE_TEST_SUITE_P(Screens, TricksWithWaterPlay,
                          ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
 
-using TricksWithWaterSteps = TricksWithWaterPlay;
+using TricksWithWaterSteps = TricksWithWaterLevel;
 
 TEST_F(TricksWithWaterSteps, BeakersMoveOnAtOnceAndTheBottleWaitsForTheCapTap) {
     startTricksPlaying();
