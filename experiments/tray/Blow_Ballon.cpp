@@ -22,6 +22,8 @@ TrayLevelData levelTable() {
     d.spareProbeFitted = true;
     d.narrationFormat = "exp2_%d.mp3";
     d.narrationCounter = NarrationCounter::Step;
+    d.pourSound = true;
+    d.powderSound = true;
     return d;
 }
 

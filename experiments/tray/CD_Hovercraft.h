@@ -29,7 +29,6 @@ class CD_Hovercraft : public TrayExperiment {
     void onTapAfterPick() override;
     void onPlaced(StepRef placed) override;
     void levelTask(int n, StepRef at) override;
-    void levelSound(int) override {}
 
   private:
     void glue();

@@ -23,6 +23,7 @@ TrayLevelData levelTable() {
     d.spareProbeFitted = true;
     d.narrationFormat = "exp1_%d.mp3";
     d.narrationCounter = NarrationCounter::Step;
+    d.pourSound = true;
     return d;
 }
 

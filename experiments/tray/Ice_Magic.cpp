@@ -20,6 +20,7 @@ TrayLevelData levelTable() {
     d.spareProbeFitted = true;
     d.narrationFormat = "exp6_%d.mp3";
     d.narrationCounter = NarrationCounter::Step;
+    d.powderSound = true;
     d.readyFirstToolOnBoardClose = false; // the plate is ready from the start
     return d;
 }
@@ -207,9 +208,4 @@ void Ice_Magic::levelTask(int n, StepRef at) {
         TrayExperiment::levelTask(n, at);
         break;
     }
-}
-
-void Ice_Magic::levelSound(int n) {
-    if (n == 2)
-        playEffect("add_powder.mp3", true);
 }

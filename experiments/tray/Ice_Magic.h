@@ -31,7 +31,6 @@ class Ice_Magic : public TrayExperiment {
     void onPlaced(StepRef placed) override;
     engine::Node* sparkTarget(StepRef) override { return nullptr; }
     void levelTask(int n, StepRef at) override;
-    void levelSound(int n) override;
     engine::Vec2 toolTapSpot() override { return fitted(390, 392); }
     engine::Vec2 handIndicationSpot() override;
 

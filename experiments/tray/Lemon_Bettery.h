@@ -32,7 +32,6 @@ class Lemon_Bettery : public TrayExperiment {
     engine::Node* sparkTarget(StepRef placed) override;
     void onLevelDone(StepRef at) override;
     void levelTask(int, StepRef) override {}
-    void levelSound(int) override {}
 
   private:
     static bool isPushPiece(int n) { return n >= 5 && n <= 12; }

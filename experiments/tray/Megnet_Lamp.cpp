@@ -29,6 +29,8 @@ TrayLevelData levelTable() {
     d.spareProbeFitted = true;
     d.narrationFormat = "exp8_%d.mp3";
     d.narrationCounter = NarrationCounter::Level;
+    d.pourSound = true;
+    d.powderSound = true;
     d.levelDoneDelay = 5;
     d.inputOnAfterPlacement = true;
     return d;

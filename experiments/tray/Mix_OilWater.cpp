@@ -28,6 +28,8 @@ TrayLevelData levelTable() {
     d.spareProbeFitted = false;
     d.narrationFormat = "exp9_%d.mp3";
     d.narrationCounter = NarrationCounter::Level;
+    d.pourSound = true;
+    d.powderSound = true;
     d.levelDoneDelay = 5;
     d.inputOnAfterPlacement = true;
     d.stripOnlyWithAds = true;

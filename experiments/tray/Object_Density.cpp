@@ -26,6 +26,7 @@ TrayLevelData levelTable() {
     d.firstToolZ = 20;
     d.narrationFormat = "exp14_%d.mp3";
     d.narrationCounter = NarrationCounter::Step;
+    d.pourSound = true;
     d.levelDoneDelay = 3;
     return d;
 }
@@ -232,10 +233,4 @@ void Object_Density::levelTask(int n, StepRef at) {
         TrayExperiment::levelTask(n, at);
         break;
     }
-}
-
-// The only looped sound of this level is the pour.
-void Object_Density::levelSound(int n) {
-    if (n == 1)
-        playEffect("pour_milk.mp3", true);
 }

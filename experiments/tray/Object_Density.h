@@ -25,7 +25,6 @@ class Object_Density : public TrayExperiment {
     engine::Node* localSpaceNode() override { return shadows[2].get(); }
     void onPlaced(StepRef placed) override;
     void levelTask(int n, StepRef at) override;
-    void levelSound(int n) override;
 
   private:
     void placeBeaker();

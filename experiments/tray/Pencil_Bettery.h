@@ -24,7 +24,6 @@ class Pencil_Bettery : public TrayExperiment {
     void onPlaced(StepRef placed) override;
     void onLevelDone(StepRef at) override;
     void levelTask(int n, StepRef at) override;
-    void levelSound(int) override {}
 
   private:
     void tapSwitch();

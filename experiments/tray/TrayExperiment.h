@@ -140,7 +140,8 @@ class TrayExperiment : public engine::Layer, public ExperimentRoom {
     virtual void onLevelDone(StepRef at);
     // DelayTask cases from 3 on; default: 3 readies the next tool with a narration.
     virtual void levelTask(int n, StepRef at);
-    // DelaySound numbers other than 10 and 99; default: 1 and 2 the looped pour sounds.
+    // DelaySound numbers other than 10 and 99; default: 1 and 2 the looped pour sounds the
+    // level's table names.
     virtual void levelSound(int n);
     // Spots of the hint members, in screen points.
     virtual engine::Vec2 toolTapSpot();

@@ -96,9 +96,9 @@ void TrayExperiment::DelaySound(int n) {
 }
 
 void TrayExperiment::levelSound(int n) {
-    if (n == 1)
+    if (n == 1 && data_.pourSound)
         playEffect("pour_milk.mp3", true);
-    if (n == 2)
+    if (n == 2 && data_.powderSound)
         playEffect("add_powder.mp3", true);
 }
 

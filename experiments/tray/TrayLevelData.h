@@ -32,6 +32,10 @@ struct TrayLevelData {
 
     std::string narrationFormat; // "exp2_%d.mp3"
     NarrationCounter narrationCounter = NarrationCounter::Step;
+    // The looped sounds the level's DelaySound plays: request 1 "pour_milk.mp3", request 2
+    // "add_powder.mp3". A level without them leaves both requests silent.
+    bool pourSound = false;
+    bool powderSound = false;
 
     float levelDoneDelay = 3;           // from DelayTask(1) to the conclusion board
     bool inputOnAfterPlacement = false; // touch back on 0.3 s after every hit
