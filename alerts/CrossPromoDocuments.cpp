@@ -29,10 +29,13 @@ bool readString(const rapidjson::Value& entry, const char* key, std::string& out
     return true;
 }
 
+constexpr rapidjson::SizeType kEveryEntry = ~rapidjson::SizeType(0);
+
 // The shared walk: size guard, parse, root object, member array, then each entry (at most
-// kMaxEntries) through its reader.
+// maxEntries) through its reader.
 template <class Reader>
-CrossPromoDocument parse(const char* data, size_t size, const char* member, Reader readEntry) {
+CrossPromoDocument parse(const char* data, size_t size, const char* member, rapidjson::SizeType maxEntries,
+                         Reader readEntry) {
     if (!data || size <= CrossPromoDocuments::kEmptyDocumentBytes)
         return failed("document of " + std::to_string(size) + " bytes");
     if (size > CrossPromoDocuments::kMaxDocumentBytes)
@@ -51,8 +54,8 @@ CrossPromoDocument parse(const char* data, size_t size, const char* member, Read
     CrossPromoDocument doc;
     const rapidjson::Value& items = json[member];
     rapidjson::SizeType count = items.Size();
-    if (count > static_cast<rapidjson::SizeType>(CrossPromoDocuments::kMaxEntries))
-        count = CrossPromoDocuments::kMaxEntries;
+    if (count > maxEntries)
+        count = maxEntries;
     doc.entries.reserve(count);
     for (rapidjson::SizeType i = 0; i < count; ++i) {
         CrossPromoEntry entry;
@@ -72,20 +75,22 @@ CrossPromoDocument CrossPromoDocuments::parseBanner(const char* data, size_t siz
         return failed("poster turn " + std::to_string(turn) + " out of range");
     const std::string member = "banner" + std::to_string(turn);
     const char* imageKey = landscape ? "bannerlandscape" : "bannerportrait";
-    return parse(data, size, member.c_str(), [imageKey](const rapidjson::Value& v, CrossPromoEntry& e) {
-        return readString(v, imageKey, e.image) && readString(v, "ituneslink", e.link);
-    });
+    return parse(data, size, member.c_str(), kEveryEntry,
+                 [imageKey](const rapidjson::Value& v, CrossPromoEntry& e) {
+                     return readString(v, imageKey, e.image) && readString(v, "ituneslink", e.link);
+                 });
 }
 
 CrossPromoDocument CrossPromoDocuments::parseMoreGames(const char* data, size_t size) {
-    return parse(data, size, "moregame", [](const rapidjson::Value& v, CrossPromoEntry& e) {
-        return readString(v, "icon", e.image) && readString(v, "ituneslink", e.link) &&
-               readString(v, "appname", e.name);
-    });
+    return parse(data, size, "moregame", CrossPromoDocuments::kMaxEntries,
+                 [](const rapidjson::Value& v, CrossPromoEntry& e) {
+                     return readString(v, "icon", e.image) && readString(v, "ituneslink", e.link) &&
+                            readString(v, "appname", e.name);
+                 });
 }
 
 CrossPromoDocument CrossPromoDocuments::parseSingleGame(const char* data, size_t size) {
-    return parse(data, size, "singlegame", [](const rapidjson::Value& v, CrossPromoEntry& e) {
+    return parse(data, size, "singlegame", kEveryEntry, [](const rapidjson::Value& v, CrossPromoEntry& e) {
         return readString(v, "icon", e.image) && readString(v, "ituneslink", e.link);
     });
 }

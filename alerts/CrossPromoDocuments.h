@@ -24,6 +24,8 @@ class CrossPromoDocuments {
     static constexpr size_t kMaxDocumentBytes = 1u << 20;
     // A document of this many bytes or fewer is empty.
     static constexpr size_t kEmptyDocumentBytes = 2;
+    // The more-games list has this many slots and reads no entry beyond them; the poster and
+    // new-game arrays are read to their last entry (which wins), bounded by the document size.
     static constexpr int kMaxEntries = 100;
     static constexpr int kPosterTurns = 5;
 

@@ -10,22 +10,38 @@ namespace {
 CrossPromoDocument moreGames(const std::string& s) {
     return CrossPromoDocuments::parseMoreGames(s.data(), s.size());
 }
+CrossPromoDocument singleGame(const std::string& s) {
+    return CrossPromoDocuments::parseSingleGame(s.data(), s.size());
+}
+CrossPromoDocument poster(const std::string& s) {
+    return CrossPromoDocuments::parseBanner(s.data(), s.size(), 1, true);
+}
 std::string game(int i) {
     return "{\"icon\":\"http://h/" + std::to_string(i) + "\",\"ituneslink\":\"l\",\"appname\":\"n\"}";
+}
+std::string posterEntry(int i) {
+    return "{\"bannerlandscape\":\"http://h/" + std::to_string(i) +
+           "\",\"bannerportrait\":\"p\",\"ituneslink\":\"l\"}";
+}
+// The array `member` of `count` entries made by `entry`, then `tail` (more entries, or none).
+std::string document(const char* member, int count, std::string (*entry)(int), const std::string& tail = "") {
+    std::string text = std::string("{\"") + member + "\":[";
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + entry(i);
+    return text + tail + "]}";
 }
 } // namespace
 
 TEST(CrossPromoDocumentsTest, OnlyAnObjectWithAnArrayOfWellTypedEntriesIsUsed) {
+    using Parser = CrossPromoDocument (*)(const std::string&);
     struct Row {
         const char* name;
         std::string text;
         bool ok;
         size_t entries;
+        Parser parse = moreGames;
+        const char* lastImage = nullptr; // the entry that wins, where it matters
     };
-    std::string many = "{\"moregame\":[";
-    for (int i = 0; i < 150; ++i)
-        many += (i ? "," : "") + game(i);
-    many += "]}";
     const Row rows[] = {
         {"two bytes", "{}", false, 0},
         {"three bytes, not JSON", "{x}", false, 0},
@@ -45,15 +61,28 @@ TEST(CrossPromoDocumentsTest, OnlyAnObjectWithAnArrayOfWellTypedEntriesIsUsed) {
         {"deep nesting", "{\"moregame\":" + std::string(200000, '['), false, 0},
         {"trailing bytes", "{\"moregame\":[]} x", false, 0},
         {"empty array", "{\"moregame\":[]}", true, 0},
-        {"150 entries: 100 read", many, true, 100},
+        // The more-games list has 100 slots and reads nothing past them; the poster and the
+        // new-game arrays are read to the end, where the last entry wins.
+        {"150 more games: 100 read", document("moregame", 150, game), true, 100, moreGames, "http://h/99"},
+        {"a bad entry past the 100th more game is not read", document("moregame", 100, game, ",7"), true,
+         100},
+        {"101 new games: the last wins", document("singlegame", 101, game), true, 101, singleGame,
+         "http://h/100"},
+        {"a bad 101st new game", document("singlegame", 100, game, ",7"), false, 0, singleGame},
+        {"101 posters: the last wins", document("banner1", 101, posterEntry), true, 101, poster,
+         "http://h/100"},
+        {"a bad 101st poster", document("banner1", 100, posterEntry, ",7"), false, 0, poster},
+        {"over 1 MiB", document("singlegame", 25000, game), false, 0, singleGame},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CrossPromoDocument doc = moreGames(row.text);
+        CrossPromoDocument doc = row.parse(row.text);
         EXPECT_EQ(doc.ok, row.ok) << doc.why;
         EXPECT_EQ(doc.entries.size(), row.entries);
+        if (row.lastImage && !doc.entries.empty()) {
+            EXPECT_EQ(doc.entries.back().image, row.lastImage);
+        }
     }
-    EXPECT_EQ(moreGames(many).entries.back().image, "http://h/99");
 }
 
 TEST(CrossPromoDocumentsTest, TheBannerTurnPicksItsMemberAndTheOrientationItsAddress) {

@@ -23,6 +23,16 @@ class SplashWebContentTest : public WebFixture {
         web.reset();
         WebFixture::TearDown();
     }
+    // A title of a fresh run, online, asking for the new-game icon that `document` names.
+    void freshTitleAsking(const std::string& document) {
+        resetGameState();
+        host->setConnected(true);
+        isSplash = true;
+        serveDocument(kSingleGamePath, document);
+        web = std::make_unique<SplashWebContent>(*screen, 1.0f, 1.0f, 1.0f);
+        h.clearEvents();
+        web->requestNewGameIconWeb({85, 550});
+    }
     SplashWebContent::TouchGate gate() {
         return [this](bool on) { gateCalls.push_back(on); };
     }
@@ -48,27 +58,39 @@ TEST_F(SplashWebContentTest, VisitsAlternateBetweenThePosterAndTheHostsInterstit
 }
 
 TEST_F(SplashWebContentTest, TheNewGameIconComesFromTheLastEntryAndIsCachedForTheRun) {
-    isSplash = true;
-    web->requestNewGameIconWeb({85, 550});
-    EXPECT_FALSE(web->newGameFrame()->isVisible());
-    ASSERT_TRUE(waitFor([] { return isNewGameTextureLoaded; }));
-    EXPECT_TRUE(web->newGameFrame()->isVisible());
-    EXPECT_EQ(web->newGameIcon()->getTexture()->width(), 51);
-    EXPECT_EQ(webIconLink_Stable, "https://example.com/store/new-game");
-    EXPECT_EQ(savedFile("singlegame.json"), fixture("singlegame.json"));
-    EXPECT_EQ(requestsTo(server.url("/img/new-game-first.png")), 0);
-    EXPECT_EQ(h.events("http", "url", server.url(kSingleGamePath))[0].str("tag"), "");
+    // The last entry wins however long the array: no cap of the more-games list's 100 here.
+    std::string longDocument = "{\"singlegame\":[";
+    for (int i = 0; i < 100; ++i)
+        longDocument += "{\"icon\":\"" + server.url("/img/new-game-first.png") +
+                        "\",\"ituneslink\":\"https://example.com/store/first\"},";
+    longDocument += "{\"icon\":\"" + iconUrl + "\",\"ituneslink\":\"https://example.com/store/new-game\"}]}";
+    const struct {
+        const char* name;
+        std::string document;
+    } rows[] = {{"two entries", fixture("singlegame.json")}, {"101 entries", longDocument}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        freshTitleAsking(row.document);
+        EXPECT_FALSE(web->newGameFrame()->isVisible());
+        ASSERT_TRUE(waitFor([] { return isNewGameTextureLoaded; }));
+        EXPECT_TRUE(web->newGameFrame()->isVisible());
+        EXPECT_EQ(web->newGameIcon()->getTexture()->width(), 51);
+        EXPECT_EQ(webIconLink_Stable, "https://example.com/store/new-game");
+        EXPECT_EQ(savedFile("singlegame.json"), row.document);
+        EXPECT_EQ(requestsTo(server.url("/img/new-game-first.png")), 0);
+        EXPECT_EQ(h.events("http", "url", server.url(kSingleGamePath))[0].str("tag"), "");
 
-    EXPECT_TRUE(web->onNewGameIconTouch(test::Harness::worldCenter(web->newGameFrame().get())));
-    EXPECT_EQ(hostLinks(), std::vector<std::string>{"[\"https://example.com/store/new-game\"]"});
+        EXPECT_TRUE(web->onNewGameIconTouch(test::Harness::worldCenter(web->newGameFrame().get())));
+        EXPECT_EQ(hostLinks(), std::vector<std::string>{"[\"https://example.com/store/new-game\"]"});
 
-    // A later visit shows it at once, offline too.
-    host->setConnected(false);
-    h.clearEvents();
-    SplashWebContent next(*screen, 1, 1, 1);
-    next.requestNewGameIconWeb({85, 550});
-    EXPECT_TRUE(next.newGameFrame()->isVisible());
-    EXPECT_TRUE(h.events("http").empty());
+        // A later visit shows it at once, offline too.
+        host->setConnected(false);
+        h.clearEvents();
+        SplashWebContent next(*screen, 1, 1, 1);
+        next.requestNewGameIconWeb({85, 550});
+        EXPECT_TRUE(next.newGameFrame()->isVisible());
+        EXPECT_TRUE(h.events("http").empty());
+    }
 }
 
 TEST_F(SplashWebContentTest, ABadSingleGameDocumentOrALateIconShowsNothingAndAssignsNothing) {
@@ -87,13 +109,7 @@ TEST_F(SplashWebContentTest, ABadSingleGameDocumentOrALateIconShowsNothingAndAss
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        resetGameState();
-        host->setConnected(true);
-        isSplash = true;
-        serveDocument(kSingleGamePath, row.document);
-        web = std::make_unique<SplashWebContent>(*screen, 1.0f, 1.0f, 1.0f);
-        h.clearEvents();
-        web->requestNewGameIconWeb({85, 550});
+        freshTitleAsking(row.document);
         if (row.playTapped)
             isSplash = false;
         waitFor([&] { return h.events("http").size() == h.events("http_done").size(); }, 1.5);
