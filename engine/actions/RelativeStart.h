@@ -1,8 +1,8 @@
 #pragma once
 // The start value of a relative (by-) action. Whatever else changed the value since the action
 // last wrote it (another action, game code) moves the start along, so the action adds only its
-// own change of each step on top and relative actions running together add up. Alone, the
-// value it writes is start + change exactly, as before.
+// own change of each step on top and relative actions running together add up. Alone, it
+// ends exactly at start + change.
 
 namespace engine {
 
