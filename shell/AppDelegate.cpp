@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "shell/GameScenes.h"
 #include "shell/GameState.h"
 #include "shell/LoadingScreen.h"
 
@@ -55,6 +56,7 @@ bool AppDelegate::launch() {
     bannerAdLocation = 2;
     isAdActive = true;
 
+    game::registerScenes();
     director.runWithScene(LoadingScreen::createScene());
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The application object: fixes the drawing surface, frame rate and orientation at launch,
-// writes the first-run settings, switches ads on and starts the loading screen; stops and
-// restarts the game loop and the music when the app leaves and comes back.
+// writes the first-run settings, switches ads on, fills the scene catalogue and starts the
+// loading screen; stops and restarts the game loop and the music when the app leaves and
+// comes back.
 #include "engine/core/Application.h"
 
 class AppDelegate : public engine::Application {

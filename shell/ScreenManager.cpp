@@ -2,26 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "experiments/sequence/EascapingWater.h"
-#include "experiments/sequence/FloatingOrange.h"
-#include "experiments/sequence/InvisibleInk.h"
-#include "experiments/sequence/MilkToPalstic.h"
-#include "experiments/sequence/TempFile.h"
-#include "experiments/sequence/TricksWithWater.h"
-#include "experiments/sequence/volcano.h"
-#include "experiments/tray/Blow_Ballon.h"
-#include "experiments/tray/CD_Hovercraft.h"
-#include "experiments/tray/Glass_Candle.h"
-#include "experiments/tray/Ice_Magic.h"
-#include "experiments/tray/Lemon_Bettery.h"
-#include "experiments/tray/Megnet_Lamp.h"
-#include "experiments/tray/Mix_OilWater.h"
-#include "experiments/tray/Object_Density.h"
-#include "experiments/tray/Pencil_Bettery.h"
 #include "shell/GameState.h"
-#include "shell/LastScreen.h"
-#include "shell/LevelSelect.h"
-#include "shell/Splash.h"
 
 namespace {
 constexpr float kTitleFade = 0.25f;
@@ -42,79 +23,91 @@ void ScreenManager::goToScene(const std::shared_ptr<engine::Scene>& scene) {
 }
 
 void ScreenManager::onSplash() {
+    auto createScene = SceneCatalogue::find(SceneCatalogue::Operation::Splash);
+    if (!createScene)
+        return;
     indexScene = 0;
     auto& director = engine::Director::instance();
     if (!director.getRunningScene()) {
-        goToScene(Splash::createScene());
+        goToScene(createScene());
         return;
     }
     purge();
-    director.replaceScene(Splash::createScene(), kTitleFade);
+    director.replaceScene(createScene(), kTitleFade);
 }
 
 void ScreenManager::onLevelSelect() {
+    auto createScene = SceneCatalogue::find(SceneCatalogue::Operation::LevelSelect);
+    if (!createScene)
+        return;
     indexScene = 1;
     LevelNumber = 0;
     purge();
-    engine::Director::instance().replaceScene(LevelSelect::createScene(), kFade);
+    engine::Director::instance().replaceScene(createScene(), kFade);
 }
 
 void ScreenManager::onPhoto() {
+    auto createScene = SceneCatalogue::find(SceneCatalogue::Operation::Photo);
+    if (!createScene)
+        return;
     purge();
-    goToScene(LastScreen::createScene());
+    goToScene(createScene());
 }
 
-void ScreenManager::toExperiment(std::shared_ptr<engine::Scene> (*createScene)()) {
+void ScreenManager::toExperiment(SceneCatalogue::Operation operation) {
+    auto createScene = SceneCatalogue::find(operation);
+    if (!createScene)
+        return;
     indexScene = 1;
     purge();
     engine::Director::instance().replaceScene(createScene(), kFade);
 }
 
 void ScreenManager::onGlass_Candle() {
-    toExperiment(&Glass_Candle::createScene);
+    toExperiment(SceneCatalogue::Operation::Glass_Candle);
 }
 void ScreenManager::onBlow_Ballon() {
-    toExperiment(&Blow_Ballon::createScene);
+    toExperiment(SceneCatalogue::Operation::Blow_Ballon);
 }
 void ScreenManager::onLemon_Bettery() {
-    toExperiment(&Lemon_Bettery::createScene);
+    toExperiment(SceneCatalogue::Operation::Lemon_Bettery);
 }
 void ScreenManager::onvolcano() {
-    toExperiment(&volcano::createScene);
+    toExperiment(SceneCatalogue::Operation::volcano);
 }
 void ScreenManager::onMilkToPalstic() {
-    toExperiment(&MilkToPalstic::createScene);
+    toExperiment(SceneCatalogue::Operation::MilkToPalstic);
 }
 void ScreenManager::onIce_Magic() {
-    toExperiment(&Ice_Magic::createScene);
+    toExperiment(SceneCatalogue::Operation::Ice_Magic);
 }
 void ScreenManager::onPencil_Bettery() {
-    toExperiment(&Pencil_Bettery::createScene);
+    toExperiment(SceneCatalogue::Operation::Pencil_Bettery);
 }
 void ScreenManager::onMegnet_Lamp() {
-    toExperiment(&Megnet_Lamp::createScene);
+    toExperiment(SceneCatalogue::Operation::Megnet_Lamp);
 }
 void ScreenManager::onMix_OilWater() {
-    toExperiment(&Mix_OilWater::createScene);
+    toExperiment(SceneCatalogue::Operation::Mix_OilWater);
 }
 void ScreenManager::onInvisibleInk() {
-    toExperiment(&InvisibleInk::createScene);
+    toExperiment(SceneCatalogue::Operation::InvisibleInk);
 }
 void ScreenManager::onEascapingWater() {
-    toExperiment(&EascapingWater::createScene);
+    toExperiment(SceneCatalogue::Operation::EascapingWater);
 }
 void ScreenManager::onFloatingOrange() {
-    toExperiment(&FloatingOrange::createScene);
+    toExperiment(SceneCatalogue::Operation::FloatingOrange);
 }
 void ScreenManager::onTricksWithWater() {
-    toExperiment(&TricksWithWater::createScene);
+    toExperiment(SceneCatalogue::Operation::TricksWithWater);
 }
 void ScreenManager::onObject_Density() {
-    toExperiment(&Object_Density::createScene);
+    toExperiment(SceneCatalogue::Operation::Object_Density);
 }
 void ScreenManager::onCD_Hovercraft() {
-    toExperiment(&CD_Hovercraft::createScene);
+    toExperiment(SceneCatalogue::Operation::CD_Hovercraft);
 }
 void ScreenManager::ontemp() {
-    toExperiment(&TempFile::createScene);
+    toExperiment(SceneCatalogue::Operation::temp);
 }

@@ -2,8 +2,11 @@
 // Every change of screen after the loading screen. The running scene is always replaced,
 // never stacked, so every way back is a forward switch to a named screen. Each switch first
 // releases the textures nothing uses any more; the outgoing scene is still alive then, so
-// its own textures go only at the switch after.
+// its own textures go only at the switch after. The scene an operation builds comes from
+// SceneCatalogue; an operation without one logs and leaves everything as it is.
 #include <memory>
+
+#include "shell/SceneCatalogue.h"
 
 namespace engine {
 class Scene;
@@ -38,5 +41,5 @@ class ScreenManager {
 
   private:
     static void purge();
-    static void toExperiment(std::shared_ptr<engine::Scene> (*createScene)());
+    static void toExperiment(SceneCatalogue::Operation operation);
 };

@@ -6,7 +6,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
+#include "shell/GameScenes.h"
 #include "shell/GameState.h"
+#include "shell/SceneCatalogue.h"
 #include "shell/ScreenManager.h"
 #include "support/Harness.h"
 
@@ -31,7 +33,10 @@ class ScreenManagerTest : public ::testing::Test {
         h.frames(1);
         h.clearEvents();
     }
-    void TearDown() override { resetGameState(); }
+    void TearDown() override {
+        resetGameState();
+        game::registerScenes(); // a test may have removed entries
+    }
 
     bool cached(const std::string& name) { return h.director().textureCache().find(name) != nullptr; }
 
@@ -93,6 +98,37 @@ TEST_F(ScreenManagerTest, EachOperationSetsItsGlobalsAndFades) {
         }
         EXPECT_NEAR(fadeLength(), c.fade, 1.5 * engine::Director::kFrameSeconds);
         EXPECT_EQ(h.scene()->sceneName(), c.scene);
+    }
+}
+
+TEST_F(ScreenManagerTest, AnOperationWithoutASceneLogsAndStaysPut) {
+    struct Case {
+        SceneCatalogue::Operation operation;
+        std::function<void()> op;
+        const char* name;
+    };
+    const Case cases[] = {
+        {SceneCatalogue::Operation::Splash, ScreenManager::onSplash, "Splash"},
+        {SceneCatalogue::Operation::LevelSelect, ScreenManager::onLevelSelect, "LevelSelect"},
+        {SceneCatalogue::Operation::Photo, ScreenManager::onPhoto, "Photo"},
+        {SceneCatalogue::Operation::volcano, ScreenManager::onvolcano, "volcano"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneCatalogue::set(c.operation, nullptr);
+        h.director().textureCache().addImage("screen_b.png");
+        indexScene = 7;
+        LevelNumber = 9;
+        h.clearEvents();
+        c.op();
+        h.frames(2);
+        EXPECT_TRUE(h.events("scene").empty());
+        EXPECT_TRUE(h.logged(std::string("no scene registered for ") + c.name));
+        EXPECT_FALSE(h.director().isInTransition());
+        EXPECT_EQ(h.scene()->sceneName(), "Layer");
+        EXPECT_EQ(indexScene, 7);
+        EXPECT_EQ(LevelNumber, 9);
+        EXPECT_TRUE(cached("screen_b.png")); // nothing purged either
     }
 }
 
