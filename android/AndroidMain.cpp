@@ -10,12 +10,12 @@
 #include "android/NativeStart.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Log.h"
+#include "game/CreateApplication.h"
 #include "shell/GameState.h"
-#include "shell/ShellHooks.h"
 
 extern "C" void kettlebrook_native_start(JNIEnv* /*env*/) {
     engine::logPrint(engine::LogPriority::Debug, "main", "%s", __func__);
-    shell::createApplication();
+    game::createApplication();
 }
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {

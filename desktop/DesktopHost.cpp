@@ -20,6 +20,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Recorder.h"
+#include "game/CreateApplication.h"
 #include "shell/AdConfiguration.h"
 #include "shell/ShellHooks.h"
 
@@ -226,7 +227,7 @@ void DesktopHost::finish() {
     started_ = false;
     // The application object ends the audio engine; it goes while the services still stand.
     ownedApp_.reset();
-    shell::destroyApplication();
+    game::destroyApplication();
     app_ = nullptr;
     trace_.close();
     canvas_.reset();

@@ -2,14 +2,14 @@
 
 #include "desktop/DemoApplication.h"
 #include "engine/platform/Log.h"
+#include "game/CreateApplication.h"
 #include "shell/NativeMethods.h"
-#include "shell/ShellHooks.h"
 
 namespace desktop {
 
 std::unique_ptr<engine::Application> startNativeLibrary() {
     // What the device's library load runs, without the JNI part.
-    shell::createApplication();
+    game::createApplication();
     if (engine::Application::instance())
         return nullptr;
     engine::logPrint(engine::LogPriority::Info, "host", "no application object: running the demo scene");

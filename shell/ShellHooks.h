@@ -4,12 +4,6 @@
 
 namespace shell {
 
-// Creates the one application object (replacing, and so destroying, any earlier one).
-// Called by the native start entry.
-void createApplication();
-// Destroys the application object while the engine's services still stand (the host's teardown).
-void destroyApplication();
-
 // What ending the game does (the director's end of the game loop). Runs on the main thread.
 void setEndGameHandler(std::function<void()> handler);
 // Runs the end-game handler; a log line when none is installed.

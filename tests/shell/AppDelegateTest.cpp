@@ -6,7 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/platform/SettingsStore.h"
-#include "shell/AppDelegate.h"
+#include "game/AppDelegate.h"
 #include "shell/GameState.h"
 #include "support/Harness.h"
 

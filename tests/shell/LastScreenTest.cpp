@@ -14,9 +14,9 @@
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/platform/SettingsStore.h"
+#include "screens/LastScreen.h"
 #include "shell/BuildSettings.h"
 #include "shell/GameState.h"
-#include "shell/LastScreen.h"
 #include "shell/MyAds.h"
 #include "support/Harness.h"
 

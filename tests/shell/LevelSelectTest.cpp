@@ -7,9 +7,9 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/platform/SettingsStore.h"
+#include "screens/LevelSelect.h"
 #include "shell/BuildSettings.h"
 #include "shell/GameState.h"
-#include "shell/LevelSelect.h"
 #include "support/Harness.h"
 
 using engine::Vec2;

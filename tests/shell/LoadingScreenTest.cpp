@@ -3,8 +3,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/platform/SettingsStore.h"
+#include "screens/LoadingScreen.h"
 #include "shell/GameState.h"
-#include "shell/LoadingScreen.h"
 #include "support/Harness.h"
 
 namespace {

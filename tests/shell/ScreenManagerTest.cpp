@@ -6,7 +6,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
-#include "shell/GameScenes.h"
+#include "game/GameScenes.h"
 #include "shell/GameState.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/ScreenManager.h"

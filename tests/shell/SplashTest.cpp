@@ -7,8 +7,8 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/platform/SettingsStore.h"
+#include "screens/Splash.h"
 #include "shell/GameState.h"
-#include "shell/Splash.h"
 #include "support/Harness.h"
 
 using engine::Vec2;

@@ -1,6 +1,6 @@
 // The title screen's web content over a stand-in title: the visits in turn, the new-game icon
 // from "singlegame.json" and the more-games rule.
-#include "shell/SplashWebContent.h"
+#include "screens/SplashWebContent.h"
 #include "alerts/RingAlert.h"
 #include "alerts/RingAlert_MoreGame.h"
 #include "shell/BuildSettings.h"

@@ -2,7 +2,7 @@
 // filled the way the application fills it.
 #include <gtest/gtest.h>
 
-#include "shell/GameScenes.h"
+#include "game/GameScenes.h"
 
 namespace {
 

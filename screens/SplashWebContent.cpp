@@ -1,4 +1,4 @@
-#include "shell/SplashWebContent.h"
+#include "screens/SplashWebContent.h"
 
 #include "alerts/CrossPromoDocuments.h"
 #include "alerts/CrossPromoWebClient.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ProgressBar.h"
-#include "shell/SplashWebContent.h"
+#include "screens/SplashWebContent.h"
 
 class Splash : public engine::Layer {
   public:

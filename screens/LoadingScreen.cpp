@@ -1,4 +1,4 @@
-#include "shell/LoadingScreen.h"
+#include "screens/LoadingScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "engine/core/Sprite.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "screens/Splash.h"
 #include "shell/AdmobHelper.h"
 #include "shell/GameState.h"
-#include "shell/Splash.h"
 
 namespace {
 constexpr double kShowSeconds = 3.0;

@@ -1,4 +1,4 @@
-#include "shell/GameScenes.h"
+#include "game/GameScenes.h"
 
 #include "experiments/sequence/EascapingWater.h"
 #include "experiments/sequence/FloatingOrange.h"
@@ -16,10 +16,10 @@
 #include "experiments/tray/Mix_OilWater.h"
 #include "experiments/tray/Object_Density.h"
 #include "experiments/tray/Pencil_Bettery.h"
-#include "shell/LastScreen.h"
-#include "shell/LevelSelect.h"
+#include "screens/LastScreen.h"
+#include "screens/LevelSelect.h"
+#include "screens/Splash.h"
 #include "shell/SceneCatalogue.h"
-#include "shell/Splash.h"
 
 namespace game {
 

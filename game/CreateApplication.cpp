@@ -1,10 +1,12 @@
+#include "game/CreateApplication.h"
+
 #include <memory>
 
 #include "engine/core/Director.h"
-#include "shell/AppDelegate.h"
+#include "game/AppDelegate.h"
 #include "shell/ShellHooks.h"
 
-namespace shell {
+namespace game {
 
 namespace {
 // The one application object; a new one replaces (and destroys) the one held before.
@@ -13,11 +15,11 @@ std::unique_ptr<AppDelegate> application;
 
 void createApplication() {
     application = std::make_unique<AppDelegate>();
-    setEndGameHandler([] { engine::Director::instance().end(); });
+    shell::setEndGameHandler([] { engine::Director::instance().end(); });
 }
 
 void destroyApplication() {
     application.reset();
 }
 
-} // namespace shell
+} // namespace game

@@ -1,4 +1,4 @@
-#include "shell/LastScreen.h"
+#include "screens/LastScreen.h"
 
 #include <algorithm>
 #include <string>

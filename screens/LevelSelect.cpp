@@ -1,4 +1,4 @@
-#include "shell/LevelSelect.h"
+#include "screens/LevelSelect.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "shell/AppDelegate.h"
+#include "game/AppDelegate.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "shell/GameScenes.h"
+#include "game/GameScenes.h"
+#include "screens/LoadingScreen.h"
 #include "shell/GameState.h"
-#include "shell/LoadingScreen.h"
 
 namespace {
 constexpr const char* kBackgroundMusic = "bg_Zorbine.mp3";

@@ -1,4 +1,4 @@
-#include "shell/Splash.h"
+#include "screens/Splash.h"
 
 #include <algorithm>
 

@@ -1,0 +1,12 @@
+#pragma once
+// The application object's lifetime, as the native start entry and the host's teardown see it.
+
+namespace game {
+
+// Creates the one application object (replacing, and so destroying, any earlier one).
+// Called by the native start entry.
+void createApplication();
+// Destroys the application object while the engine's services still stand (the host's teardown).
+void destroyApplication();
+
+} // namespace game
