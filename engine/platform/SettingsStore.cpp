@@ -1,8 +1,5 @@
 #include "engine/platform/SettingsStore.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -28,11 +25,6 @@ template <typename T> const char* typeName() {
         return "float";
     else
         return "string";
-}
-
-const char* typeNameOf(const std::variant<bool, int, float, std::string>& v) {
-    static const char* const names[] = {"bool", "int", "float", "string"};
-    return names[v.index()];
 }
 
 // Keys end up as JSON object names, so they must be text: valid UTF-8, no NUL.
@@ -77,47 +69,14 @@ void SettingsStore::open(const std::string& path) {
         return moveAside("not a regular file");
     if (size == 0)
         return moveAside("empty file");
+    if (static_cast<unsigned long long>(size) > SettingsFile::kMaxBytes)
+        return moveAside("larger than " + std::to_string(SettingsFile::kMaxBytes) + " bytes");
     std::vector<unsigned char> data = files.readAll(path);
     if (data.empty())
         return moveAside("unreadable");
     std::string why;
-    if (!load(std::string(data.begin(), data.end()), why)) {
-        values_.clear();
+    if (!SettingsFile::read(reinterpret_cast<const char*>(data.data()), data.size(), values_, why))
         moveAside(why);
-    }
-}
-
-bool SettingsStore::load(const std::string& text, std::string& why) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (doc.HasParseError()) {
-        why = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
-              std::to_string(doc.GetErrorOffset());
-        return false;
-    }
-    if (!doc.IsObject()) {
-        why = "not a JSON object";
-        return false;
-    }
-    int skipped = 0;
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        std::string key(it->name.GetString(), it->name.GetStringLength());
-        const rapidjson::Value& v = it->value;
-        if (v.IsBool())
-            values_[key] = v.GetBool();
-        else if (v.IsInt())
-            values_[key] = v.GetInt();
-        else if (v.IsNumber())
-            values_[key] = static_cast<float>(v.GetDouble());
-        else if (v.IsString())
-            values_[key] = std::string(v.GetString(), v.GetStringLength());
-        else
-            ++skipped;
-    }
-    if (skipped > 0)
-        logPrint(LogPriority::Warn, kTag, "%s: ignored %d entries that are not bool, number or string",
-                 path_.c_str(), skipped);
-    return true;
 }
 
 void SettingsStore::moveAside(const std::string& why) {
@@ -145,25 +104,14 @@ void SettingsStore::moveAside(const std::string& why) {
 bool SettingsStore::save() {
     if (!writable_)
         return true;
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.SetIndent(' ', 2);
-    writer.StartObject();
-    for (const auto& [key, value] : values_) {
-        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        if (auto b = std::get_if<bool>(&value))
-            writer.Bool(*b);
-        else if (auto i = std::get_if<int>(&value))
-            writer.Int(*i);
-        else if (auto f = std::get_if<float>(&value))
-            writer.Double(static_cast<double>(*f));
-        else {
-            const auto& s = std::get<std::string>(value);
-            writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-        }
+    std::string text, why;
+    if (!SettingsFile::write(values_, text, why)) {
+        // Half a file would read as corrupt next time: keep the last good one.
+        logPrint(LogPriority::Error, kTag, "settings not saved, %s kept as it was: %s", path_.c_str(),
+                 why.c_str());
+        return false;
     }
-    writer.EndObject();
-    return FileUtils::instance().writeAtomically(path_, buffer.GetString(), buffer.GetSize());
+    return FileUtils::instance().writeAtomically(path_, text.data(), text.size());
 }
 
 template <typename T> T SettingsStore::get(const std::string& key, T def) const {
@@ -174,7 +122,7 @@ template <typename T> T SettingsStore::get(const std::string& key, T def) const 
     if (auto v = std::get_if<T>(&it->second))
         return *v;
     if (typeWarned_.insert(key).second) {
-        const char* stored = typeNameOf(it->second);
+        const char* stored = SettingsFile::typeName(it->second);
         lock.unlock();
         logPrint(LogPriority::Warn, kTag, "setting \"%s\" holds a %s, read as %s: using the default",
                  key.c_str(), stored, typeName<T>());
@@ -212,6 +160,8 @@ void SettingsStore::set(const std::string& key, Value value) {
                 return static_cast<long long>(v);
             else if constexpr (std::is_same_v<T, float>)
                 return static_cast<double>(v);
+            else if constexpr (std::is_same_v<T, SettingsFile::Raw>)
+                return v.json;
             else
                 return v;
         },
@@ -220,7 +170,7 @@ void SettingsStore::set(const std::string& key, Value value) {
         std::lock_guard<std::mutex> lock(mutex_);
         values_[key] = std::move(value);
         typeWarned_.erase(key);
-        save(); // a failed write is logged by FileUtils; the value stays in memory
+        save(); // a failed save is logged; the value stays in memory
     }
     TraceField field("value", false);
     field.value = std::move(traced);

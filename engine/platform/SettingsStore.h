@@ -1,12 +1,13 @@
 #pragma once
 // The persisted key-value settings: a JSON object in one file, rewritten atomically on every
 // set so nothing is lost on a crash. Values keep their type (bool, int, float, string); a read
-// with a missing key or another type yields the default.
-#include <map>
+// with a missing key or another type yields the default. A value from the file that none of
+// these types can hold is kept as written and saved back unchanged.
 #include <mutex>
 #include <set>
 #include <string>
-#include <variant>
+
+#include "engine/platform/SettingsFile.h"
 
 namespace engine {
 
@@ -14,8 +15,9 @@ class SettingsStore {
   public:
     static SettingsStore& instance();
 
-    // Loads path (a missing file is an empty store). A corrupt or unreadable file is renamed to
-    // "<path>.corrupt-N" and kept; the store then starts empty. Later sets write to path.
+    // Loads path (a missing file is an empty store). A file that is not exactly one JSON object,
+    // or cannot be read, is renamed to "<path>.corrupt-N" and kept; the store then starts empty.
+    // Later sets write to path.
     void open(const std::string& path);
     std::string path() const;
 
@@ -25,8 +27,9 @@ class SettingsStore {
     std::string getString(const std::string& key, const std::string& def = "") const;
     bool has(const std::string& key) const;
 
-    // Each set rewrites the file. Keys must be non-empty UTF-8 text without NUL; string values
-    // may hold any bytes. Non-finite floats are refused.
+    // Each set rewrites the file; when the text cannot be written whole the old file stays and an
+    // error is logged. Keys must be non-empty UTF-8 text without NUL; string values may hold any
+    // bytes. Non-finite floats are refused.
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
@@ -40,18 +43,17 @@ class SettingsStore {
     void reset(bool removeFile = false);
 
   private:
-    using Value = std::variant<bool, int, float, std::string>;
+    using Value = SettingsFile::Value;
 
     template <typename T> T get(const std::string& key, T def) const;
     void set(const std::string& key, Value value);
-    bool load(const std::string& text, std::string& why);
     bool save();
     void moveAside(const std::string& why);
 
     mutable std::mutex mutex_;
     std::string path_;
     bool writable_ = false;
-    std::map<std::string, Value> values_;
+    SettingsFile::Values values_;
     mutable std::set<std::string> typeWarned_;
 };
 

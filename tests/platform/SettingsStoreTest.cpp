@@ -9,9 +9,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Recorder.h"
+#include "engine/platform/SettingsFile.h"
+#include "support/DamagedSettingsFiles.h"
 
 using engine::FileUtils;
 using engine::Recorder;
+using engine::SettingsFile;
 using engine::SettingsStore;
 
 namespace {
@@ -107,39 +110,100 @@ TEST_F(SettingsStoreTest, RefusesKeysThatAreNotText) {
     EXPECT_FALSE(store.has("nan"));
 }
 
-struct CorruptCase {
-    const char* name;
-    std::string bytes;
-};
+SettingsFile::Values readSaved(const std::string& path) {
+    const std::string text = readRaw(path);
+    SettingsFile::Values values;
+    std::string why;
+    EXPECT_TRUE(SettingsFile::read(text.data(), text.size(), values, why)) << why;
+    return values;
+}
 
-// A corrupt file is kept aside byte for byte, with one log line, and the store starts over.
-TEST_F(SettingsStoreTest, CorruptFileIsKeptAsideAndStoreStartsEmpty) {
-    const CorruptCase cases[] = {
-        {"truncated", "{\"isSound\":true,\"getPoster"},
-        {"empty", ""},
-        {"not an object", "[true, 1]"},
-        {"trailing junk", "{\"isSound\":true} x"},
-        {"binary", std::string("\x00\x01\x02\xff", 4)},
-    };
-    for (const auto& c : cases) {
+SettingsFile::Value member(const std::string& key, const std::string& json) {
+    const std::string text = "{\"" + key + "\":" + json + "}";
+    SettingsFile::Values values;
+    std::string why;
+    EXPECT_TRUE(SettingsFile::read(text.data(), text.size(), values, why)) << why;
+    return values[key];
+}
+
+// Whatever the file, the store opens; a file that is not one object is kept aside byte for
+// byte with one log line, and every later save writes a file that parses and holds both what
+// was loaded and what was set since.
+TEST_F(SettingsStoreTest, DamagedFilesLoadOrAreKeptAsideAndLaterSavesKeepEverything) {
+    for (const auto& c : test::damagedSettingsFiles()) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(path);
-        std::filesystem::remove(path + ".corrupt-1");
-        writeRaw(path, c.bytes);
+        std::filesystem::remove_all(path + ".corrupt-1");
+        test::placeDamagedSettingsFile(c, path);
         Recorder::instance().clear();
 
+        SettingsStore store;
         store.open(path);
-        EXPECT_FALSE(store.has("isSound"));
-        EXPECT_EQ(readRaw(path + ".corrupt-1"), c.bytes);
-        EXPECT_FALSE(std::filesystem::exists(path));
         auto logs = Recorder::instance().events("log");
-        ASSERT_EQ(logs.size(), 1u);
-        EXPECT_NE(logs[0].str("text").find("corrupt"), std::string::npos);
+        if (c.keptAside) {
+            EXPECT_FALSE(store.has("isSound"));
+            EXPECT_FALSE(std::filesystem::exists(path));
+            if (c.folder)
+                EXPECT_TRUE(std::filesystem::is_directory(path + ".corrupt-1/inside"));
+            else
+                EXPECT_TRUE(readRaw(path + ".corrupt-1") == c.bytes); // not EXPECT_EQ: megabytes of output
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_NE(logs[0].str("text").find("corrupt"), std::string::npos);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path + ".corrupt-1"));
+            EXPECT_TRUE(logs.empty());
+            EXPECT_FALSE(store.getBool("isSound", true));
+        }
 
-        store.setBool("isSound", true);
-        SettingsStore reopened;
-        reopened.open(path);
-        EXPECT_TRUE(reopened.getBool("isSound"));
+        store.setInt("getPosterTurnIndex", 2);
+        store.setString("webPosterGameLink1", "market://details?id=x");
+        store.setFloat("volume", 0.25f);
+        SettingsFile::Values saved = readSaved(path);
+        EXPECT_EQ(saved["getPosterTurnIndex"], SettingsFile::Value(2));
+        EXPECT_EQ(saved["webPosterGameLink1"], SettingsFile::Value(std::string("market://details?id=x")));
+        EXPECT_EQ(saved["volume"], SettingsFile::Value(0.25f));
+        for (const auto& [key, json] : c.keeps)
+            EXPECT_TRUE(saved[key] == member(key, json)) << key;
+        EXPECT_EQ(saved.size(), 3 + c.keeps.size());
+    }
+}
+
+// Reading a value the store cannot hold gives the default with one log line; a save writes
+// the value back as it stood.
+TEST_F(SettingsStoreTest, ValuesBeyondTheirTypeReadAsDefaultAndAreSavedAsWritten) {
+    writeRaw(path, "{\"x\": 1e300, \"n\": 2147483648, \"f\": 0.5, \"i\": -7}");
+    store.open(path);
+    EXPECT_EQ(store.getFloat("x", 2.f), 2.f);
+    EXPECT_EQ(store.getFloat("x", 3.f), 3.f);
+    EXPECT_EQ(store.getInt("n", 4), 4);
+    EXPECT_EQ(store.getFloat("f"), 0.5f);
+    EXPECT_EQ(store.getInt("i"), -7);
+    EXPECT_TRUE(store.has("x"));
+    EXPECT_EQ(Recorder::instance().events("log").size(), 2u);
+
+    store.setBool("isSound", false);
+    const std::string saved = readRaw(path);
+    EXPECT_NE(saved.find("\"x\": 1e300"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"n\": 2147483648"), std::string::npos) << saved;
+
+    store.setFloat("x", 1.5f); // a set replaces the kept text
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.getFloat("x"), 1.5f);
+    EXPECT_FALSE(reopened.getBool("isSound", true));
+}
+
+// The writer refuses rather than leave half a value behind.
+TEST(SettingsFile, WriteFailsWholeOnAValueItCannotWrite) {
+    const SettingsFile::Values cases[] = {
+        {{"a", true}, {"x", std::numeric_limits<float>::infinity()}},
+        {{"a", true}, {"x", std::numeric_limits<float>::quiet_NaN()}},
+        {{"a", true}, {"x", SettingsFile::Raw{""}}},
+    };
+    for (const auto& values : cases) {
+        std::string text = "old", why;
+        EXPECT_FALSE(SettingsFile::write(values, text, why));
+        EXPECT_EQ(text, "");
+        EXPECT_NE(why.find("\"x\""), std::string::npos) << why;
     }
 }
 
