@@ -169,21 +169,4 @@ TEST_F(BlowBallonPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBack
     EXPECT_EQ(h.events("scene").back().str("name"), "LevelSelect");
 }
 
-// The same player, unchanged, on a wide view where the table objects carry a margin.
-class BlowBallonWideTest : public BlowBallonPlayTest {
-  protected:
-    BlowBallonWideTest() : BlowBallonPlayTest({2048, 768}) {}
-};
-
-TEST_F(BlowBallonWideTest, PlayerPlacesEveryToolOnAWideView) {
-    enterFromAnotherScreen();
-    auto placed = player.playToConclusion(60);
-    ASSERT_EQ(placed.size(), 4u);
-    for (const auto& p : placed)
-        EXPECT_TRUE(p.placed) << p.tool;
-    EXPECT_EQ(level->stepCount, 4);
-    EXPECT_TRUE(player.conclusionShown());
-    EXPECT_EQ(level->shadows[1]->getPosition(), Vec2(550 + 512, 286));
-}
-
 } // namespace

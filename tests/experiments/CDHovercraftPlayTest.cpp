@@ -3,6 +3,7 @@
 // pumping and the glide.
 #include <gtest/gtest.h>
 
+#include "LevelMoves.h"
 #include "TrayFixture.h"
 #include "experiments/tray/CD_Hovercraft.h"
 #include "shell/ScreenManager.h"
@@ -20,23 +21,7 @@ class CDHovercraftPlayTest : public TrayFixture {
         LevelNumber = 15;
     }
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        r.otherMove = [this] {
-            if (!craftLevel || !craftLevel->isTouchOn())
-                return false;
-            auto* pump = craftLevel->shadows[5].get();
-            if (craftLevel->stepCount == 5 && pump->isVisible() && pump->getTag() != 10) {
-                tapOn(pump);
-                return true;
-            }
-            auto* ribbon = craftLevel->craftRibbon.get();
-            if (ribbon->isShownInTree() && ribbon->getTag() != 10) {
-                tapOn(ribbon);
-                return true;
-            }
-            return false;
-        };
-        return r;
+        return test::levelMoves(15, h, [this]() -> engine::Node* { return craftLevel; });
     }
     void enter() {
         craftLevel = enterLevel<CD_Hovercraft>(ScreenManager::onCD_Hovercraft);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "LevelMoves.h"
 #include "SequenceFixture.h"
 #include "experiments/sequence/EascapingWater.h"
 
@@ -12,30 +13,6 @@ using engine::Sprite;
 using engine::Vec2;
 
 namespace {
-
-// The tissue, the beakers and the spoons have outlines of other names, so the player is told
-// which picture is the step's tool and where its outline is.
-test::ExperimentPlayer::Rules rulesFor(EascapingWater*& level, test::Harness& h) {
-    test::ExperimentPlayer::Rules rules;
-    rules.isReady = [&level](Node* n) {
-        if (!level || !level->isInputOn() || level->isBusy() || level->isBoardUp())
-            return false;
-        const int k = level->getCurrentStep();
-        if (k < 1 || k > EascapingWater::kSteps)
-            return false;
-        Sprite* t = level->tool(k);
-        return n == t && t->isShownInTree() && t->getScale() > 0 && t->getNumberOfRunningActions() == 0 &&
-               t->getOpacity() == SequenceScene::readyOpacity;
-    };
-    rules.targetOf = [&level](Node*) -> Node* { return level->shadow(level->getCurrentStep()); };
-    rules.otherMove = [&level, &h]() {
-        if (level->getCurrentStep() != EascapingWater::kFoldPhase || !level->isInputOn() || level->isBusy())
-            return false;
-        h.tap(test::Harness::worldCenter(level->tool(1)));
-        return true;
-    };
-    return rules;
-}
 
 std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
     return std::to_string(static_cast<int>(info.param.width)) + "x" +
@@ -47,7 +24,8 @@ std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
 class EascapingWaterLevel : public SequenceFixture {
   protected:
     explicit EascapingWaterLevel(engine::Size visible = {1024, 768})
-        : SequenceFixture(visible), walker(h, rulesFor(water, h)) {}
+        : SequenceFixture(visible),
+          walker(h, test::levelMoves(11, h, [this]() -> engine::Node* { return water; })) {}
 
     void startWater() { startLevel(water, 11); }
     void startWaterPlaying() { startLevelPlaying(water, 11); }

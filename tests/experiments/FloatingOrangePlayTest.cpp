@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "LevelMoves.h"
 #include "SequenceFixture.h"
 #include "experiments/sequence/FloatingOrange.h"
 
@@ -11,32 +12,11 @@ using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
 
-namespace {
-
-// The glasses' outline has another name than the glass, so the player is told which picture
-// is the step's tool and where its outline is.
-test::ExperimentPlayer::Rules rulesFor(FloatingOrange*& level) {
-    test::ExperimentPlayer::Rules rules;
-    rules.isReady = [&level](Node* n) {
-        if (!level || !level->isInputOn() || level->isBusy() || level->isBoardUp())
-            return false;
-        const int k = level->getCurrentStep();
-        if (k < 1 || k > FloatingOrange::kSteps)
-            return false;
-        Sprite* t = level->tool(k);
-        return n == t && t->isShownInTree() && t->getScale() > 0 && t->getNumberOfRunningActions() == 0 &&
-               t->getOpacity() == SequenceScene::readyOpacity;
-    };
-    rules.targetOf = [&level](Node*) -> Node* { return level->shadow(level->getCurrentStep()); };
-    return rules;
-}
-
-} // namespace
-
 class FloatingOrangeLevel : public SequenceFixture {
   protected:
     explicit FloatingOrangeLevel(engine::Size visible = {1024, 768})
-        : SequenceFixture(visible), walker(h, rulesFor(orange)) {}
+        : SequenceFixture(visible),
+          walker(h, test::levelMoves(12, h, [this]() -> engine::Node* { return orange; })) {}
 
     void startOrange() { startLevel(orange, 12); }
     void startOrangePlaying() { startLevelPlaying(orange, 12); }

@@ -207,14 +207,9 @@ class GlassCandleWideTest : public GlassCandlePlayTest {
     GlassCandleWideTest() : GlassCandlePlayTest({2048, 768}) {}
 };
 
-TEST_F(GlassCandleWideTest, PlayerPlacesEveryToolOnAWideView) {
+// The play itself at other view shapes is in the table over every level.
+TEST_F(GlassCandleWideTest, TableObjectsCarryTheMarginOnAWideView) {
     enter();
-    auto placed = player.playToConclusion(60);
-    ASSERT_EQ(placed.size(), 5u);
-    for (const auto& p : placed)
-        EXPECT_TRUE(p.placed) << p.tool;
-    EXPECT_EQ(candle->stepCount, 5);
-    EXPECT_TRUE(player.conclusionShown());
     EXPECT_EQ(candle->backGlass->getPosition(), Vec2(485 + 512, 313));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "LevelMoves.h"
 #include "TrayFixture.h"
 #include "experiments/tray/Ice_Magic.h"
 #include "shell/ScreenManager.h"
@@ -23,21 +24,7 @@ class IceMagicPlayTest : public TrayFixture {
     }
     // When no tool is ready: the cube from the bowl onto the plate, or the lift of the thread.
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        r.otherMove = [this] {
-            if (!ice || !ice->isTouchOn())
-                return false;
-            if (bowlHoldsCube()) {
-                moveCubeTo(spot());
-                return true;
-            }
-            if (ice->stepCount == 4 && ice->shadows[3]->isVisible()) {
-                liftThread();
-                return true;
-            }
-            return false;
-        };
-        return r;
+        return test::levelMoves(6, h, [this]() -> engine::Node* { return ice; });
     }
     void enter() {
         ice = enterLevel<Ice_Magic>(ScreenManager::onIce_Magic);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "InvisibleInkFixture.h"
+#include "LevelMoves.h"
 
 class InvisibleInkPlay : public InvisibleInkFixture, public ::testing::WithParamInterface<engine::Size> {
   protected:
@@ -36,24 +37,7 @@ TEST_P(InvisibleInkPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
     h.frames(1);
 
     // Writing and warming have no outline named after their tool: the level's own moves.
-    test::ExperimentPlayer::Rules rules;
-    rules.otherMove = [&] {
-        if (!canTouch())
-            return false;
-        if (ink->getCurrentStep() == InvisibleInk::kWritingPhase) {
-            writeWithBud();
-            return true;
-        }
-        engine::Sprite* paper = ink->tool(InvisibleInk::kWrittenPaper);
-        if (ink->getCurrentStep() != InvisibleInk::kWrittenPaper || paper->getScale() == 0 ||
-            paper->getNumberOfRunningActions() > 0)
-            return false;
-        takeWrittenPaper();
-        warmMoves(400);
-        h.up(test::Harness::worldCenter(paper));
-        return true;
-    };
-    test::ExperimentPlayer inkPlayer(h, rules);
+    test::ExperimentPlayer inkPlayer(h, test::levelMoves(10, h, [this]() -> engine::Node* { return ink; }));
     std::vector<std::string> placed;
     inkPlayer.playToConclusion(120, [&](const test::ExperimentPlayer::Placement& p) {
         // Presses on the revealed paper (a copy of the sheet's picture) take nothing.

@@ -2,6 +2,7 @@
 // with the push-in taps, the narrations and the end's timings.
 #include <gtest/gtest.h>
 
+#include "LevelMoves.h"
 #include "TrayFixture.h"
 #include "experiments/tray/Lemon_Bettery.h"
 #include "shell/ScreenManager.h"
@@ -21,15 +22,7 @@ class LemonBetteryPlayTest : public TrayFixture {
 
     // The push-in tap: on the ring, which stands on the piece waiting for it.
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        r.otherMove = [this] {
-            engine::Node* ring = shownRing();
-            if (!ring || !lemon || !lemon->isTouchOn())
-                return false;
-            h.tap(test::Harness::worldCenter(ring));
-            return true;
-        };
-        return r;
+        return test::levelMoves(3, h, [this]() -> engine::Node* { return lemon; });
     }
     engine::Node* shownRing() const {
         engine::Node* ring = h.findByImage("round_indication.png");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "LevelMoves.h"
 #include "TrayFixture.h"
 #include "experiments/tray/Megnet_Lamp.h"
 #include "shell/ScreenManager.h"
@@ -27,37 +28,11 @@ class MegnetLampPlayTest : public TrayFixture {
     }
 
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        r.otherMove = [this] { return lampMove(); };
-        return r;
+        return test::levelMoves(8, h, [this]() -> engine::Node* { return lamp; });
     }
 
     // The level's own moves when no tool is ready: the wires, the wire ends, the switch.
-    bool lampMove() {
-        if (!lamp || !lamp->isTouchOn())
-            return false;
-        if (lamp->stepCount == 8) {
-            const int wire = lamp->shadows[6]->getTag() != Megnet_Lamp::placedTag ? 6 : 8;
-            if (lamp->shadows[wire]->getTag() == Megnet_Lamp::placedTag)
-                return false;
-            dragNode(lamp->shadows[wire].get(), lamp->wireProbes[1].get());
-            return true;
-        }
-        if (lamp->stepCount == 11) {
-            for (int n = 1; n <= 2; ++n) {
-                if (lamp->wireProbes[n]->getTag() != Megnet_Lamp::placedTag) {
-                    tapOn(lamp->wireProbes[n].get());
-                    return true;
-                }
-            }
-            if (lamp->shadows[9]->getTag() != Megnet_Lamp::placedTag) {
-                tapOn(lamp->shadows[9].get());
-                switchTapTimes.push_back(h.now());
-                return true;
-            }
-        }
-        return false;
-    }
+    bool lampMove() { return rules().otherMove(); }
 
     void dragNode(const engine::Node* node, const engine::Node* onto) {
         const Vec2 from = test::Harness::worldCenter(node), to = test::Harness::worldCenter(onto);
@@ -88,7 +63,6 @@ class MegnetLampPlayTest : public TrayFixture {
     }
 
     Megnet_Lamp* lamp = nullptr;
-    std::vector<double> switchTapTimes;
 };
 
 TEST_F(MegnetLampPlayTest, PlaysEveryStepToTheConclusionBoardWithItsTimings) {
@@ -215,7 +189,6 @@ TEST_F(MegnetLampPlayTest, PlaysEveryStepToTheConclusionBoardWithItsTimings) {
     EXPECT_EQ(lamp->shadows[11]->imageName(), "exp8_bulb1.png");
     EXPECT_EQ(lamp->tray->getPosition(), Vec2(512, 1500));
     EXPECT_EQ(lamp->switchTaps, 3);
-    ASSERT_EQ(switchTapTimes.size(), 3u);
     EXPECT_EQ(h.events("effect", "file", "light_on.mp3").size(), 3u);
     EXPECT_EQ(h.events("effect", "file", "exp8_6.mp3").size(), 1u);
     EXPECT_EQ(h.events("effect", "file", "exp8_7.mp3").size(), 1u);
@@ -335,15 +308,11 @@ class MegnetLampTallTest : public MegnetLampPlayTest {
     MegnetLampTallTest() : MegnetLampPlayTest({1024, 1024}) {}
 };
 
-TEST_F(MegnetLampTallTest, PlaysToTheConclusionOnATallView) {
+// The play itself at other view shapes is in the table over every level.
+TEST_F(MegnetLampTallTest, TableObjectsKeepTheirXOnATallView) {
     enter();
     EXPECT_EQ(lamp->marginX, 0);
     EXPECT_EQ(lamp->shadows[1]->getPosition(), Vec2(313, 292 * 1024.0f / 768));
-    test::ExperimentPlayer p(h, rules());
-    auto placed = p.playToConclusion(150);
-    EXPECT_EQ(placed.size(), 11u);
-    EXPECT_TRUE(p.conclusionShown());
-    EXPECT_EQ(lamp->switchTaps, 3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "LevelMoves.h"
 #include "SequenceFixture.h"
 #include "experiments/sequence/MilkToPalstic.h"
 
@@ -17,41 +18,9 @@ class MilkToPalsticFixture : public SequenceFixture {
     void startMilkPlaying() { startLevelPlaying(milk, 5); }
     bool canTouch() const { return milk->isInputOn() && !milk->isBusy(); }
     // The level's own moves: the knob and mould taps and the carries of placed tools.
-    bool ownMove() {
-        if (!canTouch())
-            return false;
-        switch (milk->getCurrentStep()) {
-        case MilkToPalstic::kKnobStep:
-            if (milk->getKnob()->getOpacity() != SequenceScene::readyOpacity)
-                return false;
-            h.tap(milk->knobPoint());
-            return true;
-        case MilkToPalstic::kPanPourStep:
-            player.dragTool(milk->tool(2), milk->circleOf(MilkToPalstic::kPanPourStep));
-            return true;
-        case MilkToPalstic::kMouldFillStep:
-            player.dragTool(milk->tool(7), milk->circleOf(MilkToPalstic::kMouldFillStep));
-            return true;
-        case MilkToPalstic::kMouldTapStep:
-            h.tap(test::Harness::worldCenter(milk->getMoldFront()));
-            return true;
-        default:
-            return false;
-        }
-    }
+    bool ownMove() { return rules().otherMove(); }
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        // The tool of the current drag step once its prompt has grown it.
-        r.isReady = [this](engine::Node* n) {
-            const int k = milk->getCurrentStep();
-            if (k < 2 || k > MilkToPalstic::kSteps || n != milk->tool(k) || !canTouch())
-                return false;
-            return n->getOpacity() == SequenceScene::readyOpacity && n->getScale() > 0 &&
-                   n->getNumberOfRunningActions() == 0;
-        };
-        r.targetOf = [this](engine::Node*) -> engine::Node* { return milk->shadow(milk->getCurrentStep()); };
-        r.otherMove = [this] { return ownMove(); };
-        return r;
+        return test::levelMoves(5, h, [this]() -> engine::Node* { return milk; });
     }
 
     MilkToPalstic* milk = nullptr;

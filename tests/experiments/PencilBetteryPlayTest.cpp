@@ -3,6 +3,7 @@
 // during a tap's chain.
 #include <gtest/gtest.h>
 
+#include "LevelMoves.h"
 #include "TrayFixture.h"
 #include "experiments/tray/Pencil_Bettery.h"
 #include "shell/ScreenManager.h"
@@ -22,21 +23,7 @@ class PencilBetteryPlayTest : public TrayFixture {
 
     // The switch tap: on the switch the hand points at, once input is on.
     test::ExperimentPlayer::Rules rules() {
-        test::ExperimentPlayer::Rules r;
-        r.otherMove = [this] {
-            engine::Node* hand = h.findByImage("Indication_Hand.png");
-            auto shownHands = h.findAll([](engine::Node* n) {
-                return n->imageName() == "Indication_Hand.png" && n->isShownInTree();
-            });
-            if (!hand || shownHands.empty() || !pencil || !pencil->isTouchOn())
-                return false;
-            engine::Node* sw = shownSwitch();
-            if (!sw)
-                return false;
-            h.tap(test::Harness::worldCenter(sw));
-            return true;
-        };
-        return r;
+        return test::levelMoves(7, h, [this]() -> engine::Node* { return pencil; });
     }
     engine::Node* shownSwitch() const {
         for (const char* image : {"exp7_switch.png", "exp7_switch1.png"})

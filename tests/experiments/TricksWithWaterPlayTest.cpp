@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "LevelMoves.h"
 #include "SequenceFixture.h"
 #include "experiments/sequence/TricksWithWater.h"
 #include "shell/GameState.h"
@@ -13,62 +14,11 @@ using engine::Node;
 using engine::Sprite;
 using engine::Vec2;
 
-namespace {
-
-using Level = TricksWithWater;
-
-int nextBoardTool(Level* level) {
-    for (int i = 0; i < Level::kBoardTools; ++i)
-        if (level->boardTool(i)->getOpacity() == SequenceScene::readyOpacity)
-            return i;
-    return -1;
-}
-
-// Most outlines have other names than their tools, and the board tools are pressed in the
-// board's tray but dragged as other pictures, so the player is told what to take and where.
-test::ExperimentPlayer::Rules rulesFor(Level*& level, test::Harness& h) {
-    test::ExperimentPlayer::Rules rules;
-    rules.isReady = [&level](Node* n) {
-        if (!level || !level->isInputOn() || level->isBusy() || level->isBoardUp())
-            return false;
-        if (level->isPopupOpen()) {
-            Node* board = level->getCapBoard();
-            if (board->getNumberOfRunningActions() > 0 || board->getPosition() != Vec2(0, 0))
-                return false;
-            const int i = nextBoardTool(level);
-            return i >= 0 && n == level->boardTool(i);
-        }
-        const int k = level->getCurrentStep();
-        Sprite* t = k == Level::kBottleStep        ? level->getReadyBottle()
-                    : k >= 1 && k <= Level::kSteps ? level->tool(k)
-                                                   : nullptr;
-        return t && n == t && t->isShownInTree() && t->getScale() > 0 &&
-               t->getNumberOfRunningActions() == 0 && t->getOpacity() == SequenceScene::readyOpacity;
-    };
-    rules.targetOf = [&level](Node* n) -> Node* {
-        for (int i = 0; i < Level::kBoardTools; ++i)
-            if (n == level->boardTool(i))
-                return level->boardShadow(i);
-        if (n == level->getReadyBottle())
-            return level->getStandShadow();
-        return level->shadow(level->getCurrentStep());
-    };
-    rules.otherMove = [&level, &h] {
-        if (!level || level->getCurrentStep() != Level::kCapTapPhase || !level->isInputOn())
-            return false;
-        engine::Rect box = level->capTapBox();
-        h.tap(Vec2(box.getMidX(), box.getMidY()));
-        return true;
-    };
-    return rules;
-}
-
-} // namespace
-
 class TricksWithWaterLevel : public SequenceFixture {
   protected:
     explicit TricksWithWaterLevel(engine::Size visible = {1024, 768})
-        : SequenceFixture(visible), walker(h, rulesFor(tricks, h)) {}
+        : SequenceFixture(visible),
+          walker(h, test::levelMoves(13, h, [this]() -> engine::Node* { return tricks; })) {}
 
     void startTricks() { startLevel(tricks, 13); }
     void startTricksPlaying() { startLevelPlaying(tricks, 13); }
