@@ -4,7 +4,6 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainQueue.h"
-#include "engine/platform/Recorder.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace engine {
@@ -32,7 +31,6 @@ void resetRuntime() {
     AudioEngine::instance().end();
     SettingsStore::instance().reset();
     MainQueue::instance().clear();
-    Recorder::instance().clear();
 }
 
 } // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
 // The recorded output: every observable effect of the game (sounds, host calls, settings,
-// files, logs, scene changes, HTTP traffic) as a list of events stamped with game time.
-// Tests read it; the desktop host streams it as the JSON Lines trace.
+// files, logs, scene changes, HTTP traffic) as events stamped with game time, handed to the
+// listeners attached (the desktop host's trace file, a test's list). The recorder keeps
+// nothing itself: with nobody listening an event costs one check.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -13,7 +16,8 @@
 
 namespace engine {
 
-// A JSON fragment that is inserted as it stands (arrays, nested objects).
+// A JSON fragment that is inserted as it stands (arrays, nested objects); one that does not
+// parse is written as a string instead.
 struct RawJson {
     std::string text;
 };
@@ -46,42 +50,43 @@ struct TraceEvent {
     std::string str(const std::string& key) const;
     double num(const std::string& key, double fallback = 0) const;
     bool flag(const std::string& key) const;
-    // One JSON object: {"t":1.234,"ev":"...",...}
+    // One JSON object: {"t":1.234,"ev":"...",...}; it always parses (invalid UTF-8 in a
+    // text is replaced).
     std::string toJson() const;
 };
 
-// Appends a JSON string literal (with quotes) for text to out.
-void appendJsonString(std::string& out, const std::string& text);
-
 class Recorder {
   public:
+    using Sink = std::function<void(const TraceEvent&)>;
+
     static Recorder& instance();
 
-    // Safe from any thread; the time stamp is the game time at the call.
+    // Safe from any thread; the time stamp is the game time at the call. Listeners are called
+    // one event at a time, in the order the events were stamped.
     void record(std::string ev, std::vector<TraceField> fields = {});
-
-    std::vector<TraceEvent> events() const;
-    std::vector<TraceEvent> events(const std::string& ev) const;
-    void clear();
+    // Whether anyone listens: callers may skip building costly fields when nobody does.
+    bool listening() const { return listeners_.load(std::memory_order_relaxed) > 0; }
 
     // Where the game clock comes from (the director installs it).
     void setClock(std::function<double()> clock);
     double now() const;
 
-    // A sink sees every event as it is recorded (the trace writer). Returns an id for removal.
-    int addSink(std::function<void(const TraceEvent&)> sink);
+    // A listener sees every event recorded from now on. Returns an id for removal; once
+    // removeSink returns, the listener is not called again.
+    int addSink(Sink sink);
     void removeSink(int id);
 
-    // Bounds memory in long runs: only the newest events are kept in the list (sinks see all).
-    void setCapacity(size_t maxEvents);
-
   private:
-    mutable std::mutex mutex_;
-    std::vector<TraceEvent> events_;
+    using SinkList = std::vector<std::pair<int, Sink>>;
+
+    // Held while stamping and delivering, so that a listener sees events in stamp order and
+    // is never called after its removal; recursive, as a listener may record.
+    mutable std::recursive_mutex mutex_;
     std::function<double()> clock_;
-    std::vector<std::pair<int, std::function<void(const TraceEvent&)>>> sinks_;
+    // Replaced, never changed in place: a delivery in progress keeps the list it started with.
+    std::shared_ptr<const SinkList> sinks_ = std::make_shared<SinkList>();
+    std::atomic<int> listeners_{0};
     int nextSink_ = 1;
-    size_t capacity_ = 200000;
 };
 
 } // namespace engine

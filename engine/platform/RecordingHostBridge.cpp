@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/JsonWriter.h"
 #include "engine/platform/Recorder.h"
 
 namespace engine {
@@ -31,19 +32,20 @@ void RecordingHostBridge::setRedacted(std::vector<std::string> secrets) {
 }
 
 void RecordingHostBridge::record(const char* method, const std::vector<std::string>& args) {
-    std::string json = "[";
+    Recorder& recorder = Recorder::instance();
+    if (!recorder.listening())
+        return;
+    JsonWriter json;
+    json.beginArray();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i)
-                json += ',';
-            bool secret = std::find(secrets_.begin(), secrets_.end(), args[i]) != secrets_.end();
-            appendJsonString(json, secret ? std::string("<redacted>") : args[i]);
+        for (const auto& arg : args) {
+            bool secret = std::find(secrets_.begin(), secrets_.end(), arg) != secrets_.end();
+            json.string(secret ? std::string_view("<redacted>") : std::string_view(arg));
         }
     }
-    json += ']';
-    Recorder::instance().record("host",
-                                {{"method", method ? method : ""}, {"args", RawJson{std::move(json)}}});
+    json.endArray();
+    recorder.record("host", {{"method", method ? method : ""}, {"args", RawJson{json.text()}}});
 }
 
 } // namespace engine

@@ -11,11 +11,10 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using namespace std::string_view_literals;
 using engine::AudioEngine;
-using engine::Recorder;
 
 namespace {
 
@@ -23,13 +22,14 @@ constexpr double kFrame = 1.0 / 60.0;
 
 class AudioEngineTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
         audio().setBackend(std::make_unique<engine::HeadlessAudioBackend>());
         audio().setPathResolver(nullptr);
         audio().setBackgroundMusicVolume(1.0f);
         audio().setEffectsVolume(1.0f);
-        Recorder::instance().clear();
+        recorded.clear();
     }
     void TearDown() override { audio().end(); }
 
@@ -153,7 +153,7 @@ TEST_F(AudioEngineTest, MusicVolumeClampsAndPersistsAcrossPlays) {
     audio().playBackgroundMusic(track("b.mp3", 1.0), false);
     audio().end();
     EXPECT_FLOAT_EQ(audio().getBackgroundMusicVolume(), 0.25f);
-    const auto volumes = Recorder::instance().events("music");
+    const auto volumes = recorded.events("music");
     ASSERT_FALSE(volumes.empty());
     EXPECT_EQ(volumes.front().str("op"), "volume");
     EXPECT_DOUBLE_EQ(volumes.front().num("volume"), 0.3f);
@@ -185,7 +185,7 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedInOrder) {
     audio().stopBackgroundMusic();
     audio().setBackgroundMusicVolume(0.5f);
 
-    const auto events = Recorder::instance().events();
+    const auto events = recorded.events();
     std::vector<std::string> seen;
     for (const auto& e : events)
         if (e.ev != "log")
@@ -195,15 +195,15 @@ TEST_F(AudioEngineTest, EveryCallIsRecordedInOrder) {
         "effects_stop_all", "music:pause", "music:resume", "music:stop",        "music:volume"};
     EXPECT_EQ(seen, expected);
 
-    const auto music = Recorder::instance().events("music");
+    const auto music = recorded.events("music");
     EXPECT_EQ(music[0].str("file"), "theme.mp3"); // the game's name, not the resolved path
     EXPECT_TRUE(music[0].flag("loop"));
     EXPECT_DOUBLE_EQ(music.back().num("volume"), 0.5);
-    const auto effect = Recorder::instance().events("effect").at(0);
+    const auto effect = recorded.events("effect").at(0);
     EXPECT_EQ(effect.str("file"), "click.mp3");
     EXPECT_FALSE(effect.flag("loop"));
     EXPECT_EQ(effect.num("id"), double(id));
-    EXPECT_EQ(Recorder::instance().events("effect_stop").at(0).num("id"), double(id));
+    EXPECT_EQ(recorded.events("effect_stop").at(0).num("id"), double(id));
 }
 
 TEST_F(AudioEngineTest, ResolverFindsTheTrackLength) {

@@ -11,22 +11,22 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using engine::AudioEngine;
-using engine::Recorder;
 
 namespace {
 
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::setLogToStderr(false);
         audio().setPathResolver(nullptr);
         audio().setBackend(std::make_unique<engine::SdlAudioBackend>());
         audio().setBackgroundMusicVolume(1.0f);
-        Recorder::instance().clear();
+        recorded.clear();
     }
     void TearDown() override { audio().setBackend(std::make_unique<engine::HeadlessAudioBackend>()); }
 
@@ -44,9 +44,9 @@ class SdlAudioBackendTest : public ::testing::Test {
         return false;
     }
 
-    static int logLinesMentioning(const std::string& text) {
+    int logLinesMentioning(const std::string& text) const {
         int count = 0;
-        for (const auto& e : Recorder::instance().events("log"))
+        for (const auto& e : recorded.events("log"))
             if (e.str("text").find(text) != std::string::npos)
                 ++count;
         return count;

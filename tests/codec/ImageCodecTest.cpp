@@ -9,7 +9,7 @@
 #include <random>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using engine::Image;
 using engine::ImageCodec;
@@ -69,9 +69,10 @@ std::vector<unsigned char> pngHeader(uint32_t w, uint32_t h) {
 
 class ImageCodecTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
-        engine::Recorder::instance().clear();
+        recorded.clear();
         dir_ = fs::temp_directory_path() / ("kb_codec_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
@@ -86,10 +87,10 @@ class ImageCodecTest : public ::testing::Test {
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    static size_t imageLogLines() { return countLogs("image"); }
-    static size_t countLogs(const std::string& tag) {
+    size_t imageLogLines() const { return countLogs("image"); }
+    size_t countLogs(const std::string& tag) const {
         size_t n = 0;
-        for (const auto& e : engine::Recorder::instance().events("log"))
+        for (const auto& e : recorded.events("log"))
             n += e.str("tag") == tag;
         return n;
     }
@@ -159,7 +160,7 @@ TEST_F(ImageCodecTest, BadInputFailsCleanlyWithALogLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::Recorder::instance().clear();
+        recorded.clear();
         const Image fromMemory = ImageCodec::decodeMemory(c.bytes.data(), c.bytes.size());
         EXPECT_FALSE(fromMemory.ok());
         EXPECT_TRUE(fromMemory.rgba.empty());

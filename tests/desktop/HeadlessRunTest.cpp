@@ -94,6 +94,28 @@ TEST_F(HeadlessRun, ConnectivityAnswerFollowsTheScript) {
     EXPECT_EQ(answers, (std::vector<std::string>{"off", "on", "off"}));
 }
 
+// File names in a script, and the log text that quotes them, may hold any byte; every trace
+// line still parses (trace() checks each one), each ill-formed sequence shown as U+FFFD.
+TEST_F(HeadlessRun, HostileBytesInTheScriptLeaveEveryTraceLineValid) {
+    const std::string bad = "\xEF\xBF\xBD";
+    auto options = desktoptest::probeOptions(dir.path());
+    ASSERT_EQ(run("at 0.1 screenshot " + dir.file("data/shot\xFF\xFE\xC3.png") + "\n" + "at 0.2 screenshot " +
+                      dir.file("missing/\x01\x1b[31m\"\\\x80\xED\xA0\x80.png") + "\n" + "at 0.3 dump\n",
+                  options),
+              0);
+    auto lines = trace();
+    std::vector<std::string> files;
+    for (const auto& l : only(lines, "file"))
+        files.emplace_back(l["name"].GetString());
+    EXPECT_EQ(files, std::vector<std::string>{"shot" + bad + bad + bad + ".png"});
+    const std::string quoted = "missing/\x01\x1b[31m\"\\" + bad + bad + bad + bad + ".png";
+    int quoting = 0;
+    for (const auto& l : only(lines, "log"))
+        quoting += std::string(l["text"].GetString()).find(quoted) != std::string::npos;
+    EXPECT_GE(quoting, 1) << "the failed screenshot's log line";
+    EXPECT_EQ(only(lines, "tree").size(), 1u);
+}
+
 TEST_F(HeadlessRun, DumpListsPicturesWithWorldBoxes) {
     auto options = desktoptest::probeOptions(dir.path());
     ASSERT_EQ(run("at 0 dump\n", options), 0);

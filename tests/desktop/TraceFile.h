@@ -1,5 +1,5 @@
 #pragma once
-// Reads a JSON Lines trace back.
+// Reads a JSON Lines trace back; a line that is not a JSON event (UTF-8 checked) is reported.
 #include <rapidjson/document.h>
 
 #include <fstream>
@@ -23,7 +23,8 @@ inline std::vector<TraceLine> readTrace(const std::string& path, std::string& ba
     std::string line;
     while (std::getline(in, line)) {
         auto doc = std::make_shared<rapidjson::Document>();
-        doc->Parse(line.c_str());
+        doc->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(line.data(),
+                                                                                           line.size());
         if (doc->HasParseError() || !doc->IsObject() || !doc->HasMember("t") || !doc->HasMember("ev")) {
             badLine = line;
             continue;

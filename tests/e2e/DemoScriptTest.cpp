@@ -62,7 +62,7 @@ TEST_F(DemoScript, ReachesTheBalloonsConclusionBoard) {
     std::string line;
     while (std::getline(trace, line)) {
         rapidjson::Document e;
-        e.Parse(line.c_str());
+        e.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(line.c_str());
         ASSERT_FALSE(e.HasParseError()) << line;
         const std::string ev = e["ev"].GetString();
         if (ev == "scene")

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,15 @@
 
 namespace {
 std::atomic<int> endGames{0};
+
+// The recorder keeps nothing itself: this library listens from the moment it is loaded (before
+// the game's start entry runs) and keeps what the checks read.
+std::mutex eventsMutex;
+std::vector<engine::TraceEvent> recorded;
+[[maybe_unused]] const int listener = engine::Recorder::instance().addSink([](const engine::TraceEvent& e) {
+    std::lock_guard<std::mutex> lock(eventsMutex);
+    recorded.push_back(e);
+});
 
 std::string javaString(JNIEnv* env, jstring text) {
     if (!text)
@@ -76,7 +86,10 @@ JNIEXPORT void JNICALL Java_kbtest_HostTestNative_reset(JNIEnv*, jclass) {
     resetGameState();
     engine::MainQueue::instance().clear();
     engine::SettingsStore::instance().reset();
-    engine::Recorder::instance().clear();
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        recorded.clear();
+    }
     endGames = 0;
     shell::setEndGameHandler([] { ++endGames; });
 }
@@ -167,9 +180,14 @@ JNIEXPORT jint JNICALL Java_kbtest_HostTestNative_endGameCount(JNIEnv*, jclass) 
 }
 
 JNIEXPORT jobjectArray JNICALL Java_kbtest_HostTestNative_events(JNIEnv* env, jclass, jstring kind) {
+    const std::string ev = javaString(env, kind);
     std::vector<std::string> json;
-    for (const auto& e : engine::Recorder::instance().events(javaString(env, kind)))
-        json.push_back(e.toJson());
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        for (const auto& e : recorded)
+            if (e.ev == ev)
+                json.push_back(e.toJson());
+    }
     return stringArray(env, json);
 }
 

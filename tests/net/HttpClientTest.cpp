@@ -11,14 +11,13 @@
 #include "engine/platform/Handle.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using engine::HandleOwner;
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
 using engine::MainQueue;
-using engine::Recorder;
 
 namespace {
 
@@ -37,10 +36,11 @@ bool drainUntil(const std::function<bool()>& done,
 
 class HttpClientTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
         MainQueue::instance().clear();
-        Recorder::instance().clear();
+        recorded.clear();
     }
 
     // One request, run to delivery on this (the main) thread.
@@ -76,11 +76,11 @@ TEST_F(HttpClientTest, SuccessDeliversBodyAndIsRecorded) {
     EXPECT_EQ(r.tag, "morebooks");
     EXPECT_EQ(r.url, server.url("/ok"));
 
-    auto sent = Recorder::instance().events("http");
+    auto sent = recorded.events("http");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].str("url"), server.url("/ok"));
     EXPECT_EQ(sent[0].str("tag"), "morebooks");
-    auto done = Recorder::instance().events("http_done");
+    auto done = recorded.events("http_done");
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].num("code"), 200);
     EXPECT_EQ(done[0].num("bytes"), std::string(LoopbackServer::kOkBody).size());
@@ -206,7 +206,7 @@ TEST_F(HttpClientTest, OwnerGoneBeforeDeliveryDropsCallback) {
     leaving.reset();
     MainQueue::instance().drain();
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(Recorder::instance().events("http_done").empty());
+    EXPECT_TRUE(recorded.events("http_done").empty());
 
     // An owner already gone at request time: nothing is sent at all.
     client.get(request, [&](const HttpResponse&) { ran = true; });
@@ -214,7 +214,7 @@ TEST_F(HttpClientTest, OwnerGoneBeforeDeliveryDropsCallback) {
     MainQueue::instance().drain();
     EXPECT_FALSE(ran);
     EXPECT_EQ(server.hits("/ok"), 1);
-    EXPECT_EQ(Recorder::instance().events("http").size(), 1u);
+    EXPECT_EQ(recorded.events("http").size(), 1u);
 }
 
 TEST_F(HttpClientTest, ShutdownCancelsRunningTransferAndClientRestarts) {

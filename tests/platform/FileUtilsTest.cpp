@@ -9,10 +9,9 @@
 
 #include "ScratchFolder.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using engine::FileUtils;
-using engine::Recorder;
 
 namespace {
 
@@ -23,10 +22,11 @@ std::string readText(const std::string& path) {
 
 class FileUtilsTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
         ASSERT_TRUE(files.setWritableRoot(folder.file("data")));
-        Recorder::instance().clear();
+        recorded.clear();
     }
     ScratchFolder folder;
     FileUtils& files = FileUtils::instance();
@@ -55,7 +55,7 @@ TEST_F(FileUtilsTest, WriteReadSizeAndFileEvent) {
     EXPECT_EQ(readText(path), "second!");
     EXPECT_FALSE(files.exists(files.writablePath())); // folders are not files
 
-    auto events = Recorder::instance().events("file");
+    auto events = recorded.events("file");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].str("name"), "doc.json");
     EXPECT_EQ(events[1].num("bytes"), 7);
@@ -63,14 +63,14 @@ TEST_F(FileUtilsTest, WriteReadSizeAndFileEvent) {
 
     // Outside the writable folder: written, but not a writable-folder file.
     ASSERT_TRUE(files.writeAtomically(folder.file("outside.txt"), "x", 1));
-    EXPECT_EQ(Recorder::instance().events("file").size(), 2u);
+    EXPECT_EQ(recorded.events("file").size(), 2u);
 }
 
 // A write that dies half-way (the file size limit makes fwrite fail) must leave the old file.
 TEST_F(FileUtilsTest, FailedWriteKeepsOldFile) {
     std::string path = files.writableFile("settings.json");
     ASSERT_TRUE(files.writeAtomically(path, "{\"good\":true}", 13));
-    Recorder::instance().clear();
+    recorded.clear();
 
     std::string big(256 * 1024, 'x');
     struct rlimit saved;
@@ -85,8 +85,8 @@ TEST_F(FileUtilsTest, FailedWriteKeepsOldFile) {
 
     EXPECT_FALSE(written);
     EXPECT_EQ(readText(path), "{\"good\":true}");
-    EXPECT_TRUE(Recorder::instance().events("file").empty());
-    EXPECT_EQ(Recorder::instance().events("log").size(), 1u);
+    EXPECT_TRUE(recorded.events("file").empty());
+    EXPECT_EQ(recorded.events("log").size(), 1u);
     EXPECT_EQ(folder.names("data"), std::vector<std::string>{"settings.json"}); // no temporary file left
 }
 
@@ -112,10 +112,10 @@ TEST_F(FileUtilsTest, NamesFromOutsideStayInTheWritableFolder) {
                                   std::string("a\0b", 3),
                                   std::string(256, 'n')};
     for (const auto& name : unsafe) {
-        Recorder::instance().clear();
+        recorded.clear();
         EXPECT_FALSE(FileUtils::isSafeWritableName(name)) << name;
         EXPECT_EQ(files.writableFile(name), "") << name;
-        EXPECT_EQ(Recorder::instance().events("log").size(), 1u) << name;
+        EXPECT_EQ(recorded.events("log").size(), 1u) << name;
     }
     const std::string safe[] = {"webPoster1.png", "RenderedImage.jpg", "..hidden", "a b.json",
                                 std::string(255, 'n')};

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 using engine::Platform;
-using engine::Recorder;
 
 namespace {
 
 class PlatformTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
-        Recorder::instance().clear();
+        recorded.clear();
     }
     void TearDown() override {
         Platform::instance().setMessageBoxHandler({});
@@ -30,7 +30,7 @@ TEST_F(PlatformTest, MessageBoxIsRecordedAndHandedToHost) {
         [&](const std::string& title, const std::string& text) { shown.push_back(title + "|" + text); });
     Platform::instance().messageBox("No internet connection", "Alert");
     ASSERT_EQ(shown, std::vector<std::string>{"Alert|No internet connection"});
-    auto events = Recorder::instance().events("message_box");
+    auto events = recorded.events("message_box");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].str("title"), "Alert");
     EXPECT_EQ(events[0].str("text"), "No internet connection");
@@ -56,10 +56,10 @@ TEST_F(PlatformTest, OpenUrlHandsOnlyWebLinksToHost) {
         EXPECT_FALSE(Platform::instance().openUrl(url)) << url;
 
     EXPECT_EQ(opened, std::vector<std::string>(std::begin(good), std::end(good)));
-    auto events = Recorder::instance().events("open_url");
+    auto events = recorded.events("open_url");
     ASSERT_EQ(events.size(), std::size(good));
     EXPECT_EQ(events[1].str("url"), good[1]);
-    EXPECT_EQ(Recorder::instance().events("log").size(), std::size(bad));
+    EXPECT_EQ(recorded.events("log").size(), std::size(bad));
 }
 
 } // namespace

@@ -8,12 +8,11 @@
 #include "ScratchFolder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Recorder.h"
 #include "engine/platform/SettingsFile.h"
 #include "support/DamagedSettingsFiles.h"
+#include "support/EventList.h"
 
 using engine::FileUtils;
-using engine::Recorder;
 using engine::SettingsFile;
 using engine::SettingsStore;
 
@@ -30,11 +29,12 @@ std::string readRaw(const std::string& path) {
 
 class SettingsStoreTest : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
         ASSERT_TRUE(FileUtils::instance().setWritableRoot(folder.path()));
         path = folder.file("settings.json");
-        Recorder::instance().clear();
+        recorded.clear();
     }
     ScratchFolder folder;
     std::string path;
@@ -52,7 +52,7 @@ TEST_F(SettingsStoreTest, MissingKeysReadDefaults) {
     EXPECT_EQ(store.getString("x", "dflt"), "dflt");
     EXPECT_FALSE(store.has("isSound"));
     EXPECT_FALSE(std::filesystem::exists(path)); // a first run writes nothing until a set
-    EXPECT_TRUE(Recorder::instance().events("log").empty());
+    EXPECT_TRUE(recorded.events("log").empty());
 }
 
 // Every set is on disk at once (no flush), keeps its type, and is recorded with its typed value.
@@ -77,25 +77,25 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
     EXPECT_TRUE(reopened.has("empty"));
     EXPECT_EQ(reopened.getString("empty", "dflt"), "");
 
-    auto sets = Recorder::instance().events("setting");
+    auto sets = recorded.events("setting");
     ASSERT_EQ(sets.size(), 6u);
     EXPECT_EQ(sets[0].str("key"), "isSound");
     EXPECT_TRUE(std::holds_alternative<bool>(*sets[0].find("value")));
     EXPECT_EQ(std::get<long long>(*sets[1].find("value")), -42);
     EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(*sets[2].find("value"))), 0.1f);
     EXPECT_EQ(sets[3].str("value"), tricky);
-    EXPECT_EQ(Recorder::instance().events("file").size(), 6u);
+    EXPECT_EQ(recorded.events("file").size(), 6u);
 }
 
 TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesDefaultAndLogsOnce) {
     store.open(path);
     store.setString("isSound", "yes");
-    Recorder::instance().clear();
+    recorded.clear();
     EXPECT_FALSE(store.getBool("isSound"));
     EXPECT_TRUE(store.getBool("isSound", true));
     EXPECT_EQ(store.getInt("isSound", 5), 5);
     EXPECT_EQ(store.getString("isSound"), "yes");
-    EXPECT_EQ(Recorder::instance().events("log").size(), 1u);
+    EXPECT_EQ(recorded.events("log").size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, RefusesKeysThatAreNotText) {
@@ -104,8 +104,8 @@ TEST_F(SettingsStoreTest, RefusesKeysThatAreNotText) {
     for (const auto& key : bad)
         store.setInt(key, 1);
     store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(Recorder::instance().events("setting").empty());
-    EXPECT_EQ(Recorder::instance().events("log").size(), 5u);
+    EXPECT_TRUE(recorded.events("setting").empty());
+    EXPECT_EQ(recorded.events("log").size(), 5u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_FALSE(store.has("nan"));
 }
@@ -134,11 +134,11 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadOrAreKeptAsideAndLaterSavesKeepEveryth
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(path + ".corrupt-1");
         test::placeDamagedSettingsFile(c, path);
-        Recorder::instance().clear();
+        recorded.clear();
 
         SettingsStore store;
         store.open(path);
-        auto logs = Recorder::instance().events("log");
+        auto logs = recorded.events("log");
         if (c.keptAside) {
             EXPECT_FALSE(store.has("isSound"));
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -178,7 +178,7 @@ TEST_F(SettingsStoreTest, ValuesBeyondTheirTypeReadAsDefaultAndAreSavedAsWritten
     EXPECT_EQ(store.getFloat("f"), 0.5f);
     EXPECT_EQ(store.getInt("i"), -7);
     EXPECT_TRUE(store.has("x"));
-    EXPECT_EQ(Recorder::instance().events("log").size(), 2u);
+    EXPECT_EQ(recorded.events("log").size(), 2u);
 
     store.setBool("isSound", false);
     const std::string saved = readRaw(path);
@@ -213,7 +213,7 @@ TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
     store.open(path);
     EXPECT_EQ(readRaw(path + ".corrupt-1"), "first");
     EXPECT_TRUE(std::filesystem::is_directory(path + ".corrupt-2"));
-    EXPECT_EQ(Recorder::instance().events("log").size(), 1u);
+    EXPECT_EQ(recorded.events("log").size(), 1u);
     store.setInt("n", 1);
     EXPECT_TRUE(FileUtils::instance().exists(path));
 }

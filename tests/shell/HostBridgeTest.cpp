@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "engine/platform/JsonWriter.h"
 #include "shell/AdmobHelper.h"
 #include "shell/NativeMethods.h"
 
@@ -27,7 +28,7 @@ TEST_F(HostBridgeTest, EveryOperationCallsItsHostMethod) {
         {AdmobHelper::SaveImageAndroidJNI, "SaveImageAndroidJNI []"},
     };
     for (const auto& c : cases) {
-        engine::Recorder::instance().clear();
+        recorded.clear();
         c.call();
         EXPECT_EQ(hostCalls(), std::vector<std::string>{c.expected});
     }
@@ -56,7 +57,7 @@ TEST_F(HostBridgeTest, AdConfigurationNeverReachesTheTrace) {
                                "showMoreApps [\"<redacted>\"]",
                                "showMoreApps [\"not-secret\"]",
                            }));
-    for (const auto& e : engine::Recorder::instance().events())
+    for (const auto& e : recorded.events())
         for (const auto& secret : ads)
             EXPECT_EQ(e.toJson().find(secret), std::string::npos) << e.toJson();
 }
@@ -64,12 +65,10 @@ TEST_F(HostBridgeTest, AdConfigurationNeverReachesTheTrace) {
 TEST_F(HostBridgeTest, UnredactedHostSeesTheSixStringsInOrder) {
     engine::HostBridge::set(std::make_unique<engine::RecordingHostBridge>());
     shell::native::initGameViaNative();
-    std::string expected = "loadApp [";
-    for (const auto& s : shell::adConfigurationStrings()) {
-        if (expected.back() != '[')
-            expected += ',';
-        engine::appendJsonString(expected, s);
-    }
-    expected += "]";
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{expected});
+    engine::JsonWriter args;
+    args.beginArray();
+    for (const auto& s : shell::adConfigurationStrings())
+        args.string(s);
+    args.endArray();
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"loadApp " + args.text()});
 }

@@ -12,9 +12,9 @@ void drain() {
     engine::MainQueue::instance().drain();
 }
 
-std::vector<std::string> nativeCalls() {
+std::vector<std::string> nativeCalls(const test::EventList& recorded) {
     std::vector<std::string> names;
-    for (const auto& e : engine::Recorder::instance().events("native"))
+    for (const auto& e : recorded.events("native"))
         names.push_back(e.str("method"));
     return names;
 }
@@ -36,13 +36,13 @@ TEST_F(NativeMethodsTest, FlagsActAtOnceInCallOrder) {
     };
     for (const auto& c : cases) {
         resetGameState();
-        engine::Recorder::instance().clear();
+        recorded.clear();
         for (const auto& name : c.calls)
             ASSERT_TRUE(shell::native::callByName(name));
         // No main-thread frame needed.
         EXPECT_EQ(isAvail.load(), c.isAvail) << c.calls.size();
         EXPECT_EQ(IsBannerShow.load(), c.isBannerShow) << c.calls.size();
-        EXPECT_EQ(nativeCalls(), c.calls);
+        EXPECT_EQ(nativeCalls(recorded), c.calls);
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(NativeMethodsTest, EndGameRunsTheHandlerOnTheMainThread) {
     EXPECT_EQ(endGames, 0);
     drain();
     EXPECT_EQ(endGames, 1);
-    EXPECT_EQ(nativeCalls(), std::vector<std::string>{"endGame"});
+    EXPECT_EQ(nativeCalls(recorded), std::vector<std::string>{"endGame"});
 
     shell::setEndGameHandler(nullptr); // nothing wired: a log line, no crash
     shell::native::endGame();
@@ -100,12 +100,12 @@ TEST_F(NativeMethodsTest, InitGameHandsTheAdConfigurationToLoadApp) {
     auto calls = events("host");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].str("method"), "loadApp");
-    EXPECT_EQ(nativeCalls(), std::vector<std::string>{"initGameViaNative"});
+    EXPECT_EQ(nativeCalls(recorded), std::vector<std::string>{"initGameViaNative"});
     EXPECT_EQ(engine::MainQueue::instance().pending(), 0u);
 }
 
 TEST_F(NativeMethodsTest, UnknownNameDoesNothing) {
     EXPECT_FALSE(shell::native::callByName("launchRockets"));
     EXPECT_FALSE(shell::native::callByName(""));
-    EXPECT_TRUE(engine::Recorder::instance().events().empty());
+    EXPECT_TRUE(recorded.events().empty());
 }

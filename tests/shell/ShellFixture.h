@@ -9,14 +9,15 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
-#include "engine/platform/Recorder.h"
 #include "engine/platform/SettingsStore.h"
 #include "shell/AdConfiguration.h"
 #include "shell/GameState.h"
 #include "shell/ShellHooks.h"
+#include "support/EventList.h"
 
 class ShellFixture : public ::testing::Test {
   protected:
+    test::EventList recorded;
     void SetUp() override {
         engine::setLogToStderr(false);
         resetGameState();
@@ -26,7 +27,7 @@ class ShellFixture : public ::testing::Test {
         host = bridge.get();
         engine::HostBridge::set(std::move(bridge));
         shell::setEndGameHandler([this] { ++endGames; });
-        engine::Recorder::instance().clear();
+        recorded.clear();
     }
     void TearDown() override {
         shell::setEndGameHandler(nullptr);
@@ -36,11 +37,9 @@ class ShellFixture : public ::testing::Test {
         engine::setLogToStderr(true);
     }
 
-    static std::vector<engine::TraceEvent> events(const char* ev) {
-        return engine::Recorder::instance().events(ev);
-    }
+    std::vector<engine::TraceEvent> events(const char* ev) const { return recorded.events(ev); }
     // "method args" of each recorded host call.
-    static std::vector<std::string> hostCalls() {
+    std::vector<std::string> hostCalls() const {
         std::vector<std::string> calls;
         for (const auto& e : events("host"))
             calls.push_back(e.str("method") + " " + e.str("args"));

@@ -12,6 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Recorder.h"
+#include "support/EventList.h"
 
 namespace test {
 
@@ -62,21 +63,21 @@ class Harness {
     static engine::Vec2 worldCenter(const engine::Node* node);
     static engine::Rect worldBox(const engine::Node* node);
 
-    // Recorded output.
-    std::vector<engine::TraceEvent> events() const { return engine::Recorder::instance().events(); }
-    std::vector<engine::TraceEvent> events(const std::string& ev) const {
-        return engine::Recorder::instance().events(ev);
-    }
+    // Recorded output since the harness started (or since clearEvents).
+    std::vector<engine::TraceEvent> events() const { return recorded_.events(); }
+    std::vector<engine::TraceEvent> events(const std::string& ev) const { return recorded_.events(ev); }
     // Events of one kind whose field `key` has the text `value`.
     std::vector<engine::TraceEvent> events(const std::string& ev, const std::string& key,
                                            const std::string& value) const;
     bool logged(const std::string& textPart) const;
-    void clearEvents() { engine::Recorder::instance().clear(); }
+    void clearEvents() { recorded_.clear(); }
     // Every log, effect and music event since the harness started, kept through clearEvents
     // (what a run asked of the asset folder).
     std::vector<engine::TraceEvent> assetEvents() const;
 
   private:
+    // First member: it listens before the runtime starts and until the harness is gone.
+    EventList recorded_;
     std::string root_;
     int sink_ = 0;
     mutable std::mutex assetMutex_;

@@ -182,8 +182,10 @@ public final class HostBridgeTest {
     }
 
     public static void main(String[] argv) throws Exception {
-        System.loadLibrary("kettlebrook");
+        // The test library first: it brings libkettlebrook.so in without starting it and listens
+        // to the recorder before the start entry runs.
         System.loadLibrary("kettlebrook_hosttest");
+        System.loadLibrary("kettlebrook");
         host = Class.forName(System.getProperty("kb.activity"));
 
         int starts = 0;
