@@ -1,6 +1,6 @@
 #pragma once
-// A clean game for each test: start values, empty recorder, queue and settings, and a
-// recording host that redacts the ad configuration strings.
+// A clean game for each test: start values, its own list of recorded events, empty queue and
+// settings, and a recording host that redacts the ad configuration strings.
 #include <gtest/gtest.h>
 
 #include <string>
