@@ -2,77 +2,101 @@
 
 #include <curl/curl.h>
 
-#include <memory>
 #include <mutex>
 #include <string>
 
 namespace engine {
 
-namespace {
-struct Transfer {
-    std::vector<char>* body = nullptr;
+struct CurlTransport::Transfer {
+    Id id = 0;
+    CURL* easy = nullptr;
+    HttpResponse response;
     size_t maxBytes = 0;
+    long maxRedirects = 0;
     bool overLimit = false;
-};
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
 
-size_t onWrite(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    size_t n = size * count;
-    if (n > t->maxBytes - t->body->size()) {
-        t->overLimit = true;
-        return 0; // anything but n aborts the transfer
+    static size_t onWrite(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        size_t n = size * count;
+        if (n > t->maxBytes - t->response.body.size()) {
+            t->overLimit = true;
+            return 0; // anything but n aborts the transfer
+        }
+        t->response.body.insert(t->response.body.end(), data, data + n);
+        return n;
     }
-    t->body->insert(t->body->end(), data, data + n);
-    return n;
-}
 
-// Runs the transfer in short slices so a shutdown does not wait for a stalled server.
-CURLcode perform(CURL* easy, const std::atomic<bool>& cancel) {
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
-        return CURLE_OUT_OF_MEMORY;
-    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    int running = 1;
-    while (running && !cancel.load()) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
+    std::string detail(CURLcode code) const {
+        return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    }
+
+    // The response as the caller sees it, once libcurl is done with the transfer.
+    HttpResponse outcome(CURLcode result) {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.code);
+        const std::string limit = std::to_string(maxBytes);
+        switch (result) {
+        case CURLE_OK:
+            response.succeeded = response.code >= 200 && response.code < 300;
+            if (!response.succeeded)
+                response.error = "HTTP status " + std::to_string(response.code);
+            return std::move(response);
+        case CURLE_OPERATION_TIMEDOUT:
+            response.error = "timed out: " + detail(result);
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            response.error = "response body larger than " + limit + " bytes";
+            break;
+        case CURLE_WRITE_ERROR:
+            response.error = overLimit ? "response body larger than " + limit + " bytes"
+                                       : "write failed: " + detail(result);
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            response.error = "more than " + std::to_string(maxRedirects) + " redirects";
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // The first URL was checked before the transfer, so this is where a redirect led.
+            response.error = "redirect to a scheme other than http or https refused: " + detail(result);
+            break;
+        case CURLE_PARTIAL_FILE:
+            response.error = "response body truncated: " + detail(result);
+            break;
+        default:
+            response.error = detail(result);
             break;
         }
-        if (running)
-            curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        // A failed transfer hands over no partial body.
+        response.body.clear();
+        return std::move(response);
     }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
-            result = msg->data.result;
-    curl_multi_remove_handle(multi.get(), easy);
-    return result;
-}
-
-std::string detail(const char* errorBuffer, CURLcode code) {
-    return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
-}
-} // namespace
+};
 
 CurlTransport::CurlTransport() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
 }
 
-HttpResponse CurlTransport::fetch(const HttpRequest& request, const HttpLimits& limits,
-                                  const std::atomic<bool>& cancel) {
-    HttpResponse response;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) {
-        response.error = "cannot start a transfer";
-        return response;
-    }
-    Transfer transfer;
-    transfer.body = &response.body;
-    transfer.maxBytes = request.maxBytes;
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
+CurlTransport::~CurlTransport() {
+    while (!transfers_.empty())
+        end(*transfers_.begin()->second);
+    if (multi_)
+        curl_multi_cleanup(multi_);
+}
 
-    CURL* h = curl.get();
+void CurlTransport::start(Id id, const HttpRequest& request, const HttpLimits& limits) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->maxBytes = request.maxBytes;
+    transfer->maxRedirects = limits.maxRedirects;
+    CURL* h = multi_ ? curl_easy_init() : nullptr;
+    if (!h) {
+        Finished failed{id, {}};
+        failed.response.error = "cannot start a transfer";
+        unstarted_.push_back(std::move(failed));
+        return;
+    }
+    transfer->easy = h;
     curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -81,54 +105,89 @@ HttpResponse CurlTransport::fetch(const HttpRequest& request, const HttpLimits& 
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(h, CURLOPT_PRIVATE, transfer.get());
     // Refuses early when the server announces a larger body; 0 would mean "no limit".
     if (request.maxBytes > 0)
         curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBytes));
 
-    CURLcode result = perform(h, cancel);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.code);
-
-    const std::string limit = std::to_string(request.maxBytes);
-    switch (result) {
-    case CURLE_OK:
-        response.succeeded = response.code >= 200 && response.code < 300;
-        if (!response.succeeded)
-            response.error = "HTTP status " + std::to_string(response.code);
-        return response;
-    case CURLE_OPERATION_TIMEDOUT:
-        response.error = "timed out: " + detail(errorBuffer, result);
-        break;
-    case CURLE_FILESIZE_EXCEEDED:
-        response.error = "response body larger than " + limit + " bytes";
-        break;
-    case CURLE_WRITE_ERROR:
-        response.error = transfer.overLimit ? "response body larger than " + limit + " bytes"
-                                            : "write failed: " + detail(errorBuffer, result);
-        break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        response.error = "more than " + std::to_string(limits.maxRedirects) + " redirects";
-        break;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        // The first URL was checked before the transfer, so this is where a redirect led.
-        response.error =
-            "redirect to a scheme other than http or https refused: " + detail(errorBuffer, result);
-        break;
-    case CURLE_PARTIAL_FILE:
-        response.error = "response body truncated: " + detail(errorBuffer, result);
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        response.error = "cancelled";
-        break;
-    default:
-        response.error = detail(errorBuffer, result);
-        break;
+    CURLMcode added = curl_multi_add_handle(multi_, h);
+    if (added != CURLM_OK) {
+        curl_easy_cleanup(h);
+        Finished failed{id, {}};
+        failed.response.error = std::string("cannot start a transfer: ") + curl_multi_strerror(added);
+        unstarted_.push_back(std::move(failed));
+        return;
     }
-    // A failed transfer hands over no partial body.
-    response.body.clear();
-    return response;
+    transfers_[id] = std::move(transfer);
+}
+
+void CurlTransport::cancel(Id id) {
+    auto it = transfers_.find(id);
+    if (it != transfers_.end())
+        end(*it->second);
+    std::erase_if(unstarted_, [id](const Finished& f) { return f.id == id; });
+}
+
+std::vector<HttpTransport::Finished> CurlTransport::run(int waitMs) {
+    std::vector<Finished> finished;
+    finished.swap(unstarted_);
+    if (!multi_)
+        return finished;
+    int running = 0;
+    CURLMcode code = curl_multi_perform(multi_, &running);
+    if (code == CURLM_OK) {
+        collect(finished);
+        if (!finished.empty())
+            return finished;
+        code = curl_multi_poll(multi_, nullptr, 0, waitMs, nullptr);
+    }
+    if (code == CURLM_OK)
+        code = curl_multi_perform(multi_, &running);
+    if (code != CURLM_OK) {
+        failAll(std::string("transfer failed: ") + curl_multi_strerror(code), finished);
+        return finished;
+    }
+    collect(finished);
+    return finished;
+}
+
+void CurlTransport::wake() {
+    if (multi_)
+        curl_multi_wakeup(multi_);
+}
+
+void CurlTransport::collect(std::vector<Finished>& finished) {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE)
+            continue;
+        Transfer* transfer = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &transfer);
+        if (!transfer)
+            continue;
+        // msg belongs to the handle and dies with it, so its result is read first.
+        CURLcode result = msg->data.result;
+        finished.push_back({transfer->id, transfer->outcome(result)});
+        end(*transfer);
+    }
+}
+
+void CurlTransport::failAll(const std::string& error, std::vector<Finished>& finished) {
+    while (!transfers_.empty()) {
+        Finished failed{transfers_.begin()->first, {}};
+        failed.response.error = error;
+        finished.push_back(std::move(failed));
+        end(*transfers_.begin()->second);
+    }
+}
+
+void CurlTransport::end(Transfer& transfer) {
+    curl_multi_remove_handle(multi_, transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfers_.erase(transfer.id); // destroys transfer
 }
 
 } // namespace engine

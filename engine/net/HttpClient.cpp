@@ -1,6 +1,8 @@
 #include "engine/net/HttpClient.h"
 
+#include <algorithm>
 #include <exception>
+#include <map>
 
 #include "engine/net/CurlTransport.h"
 #include "engine/platform/Log.h"
@@ -50,6 +52,7 @@ void HttpClient::get(HttpRequest request, Callback callback) {
     if (!thread_.joinable())
         thread_ = std::thread([this] { run(); });
     wake_.notify_one();
+    transport_->wake();
 }
 
 void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
@@ -77,49 +80,94 @@ void HttpClient::shutdown() {
         if (!thread_.joinable())
             return;
         stopping_ = true;
+        transport_->wake();
     }
-    cancel_.store(true);
     wake_.notify_all();
     thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
-    cancel_.store(false);
 }
 
 void HttpClient::run() {
+    // Longest wait for progress; new requests and shutdown wake the transport sooner. A transport
+    // that was replaced gets no wake-ups, so it is looked at in short slices.
+    constexpr int kWaitMs = 100;
+    constexpr int kReplacedWaitMs = 10;
+
+    std::map<HttpTransport::Id, Running> running;
+    HttpTransport::Id lastId = 0;
     for (;;) {
-        Job job;
-        std::shared_ptr<HttpTransport> transport;
+        std::deque<Job> fresh;
+        std::shared_ptr<HttpTransport> current;
         HttpLimits limits;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (running.empty())
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
             if (stopping_)
-                return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-            transport = transport_;
+                break;
+            fresh.swap(jobs_);
+            current = transport_;
             limits = limits_;
         }
-        // Nobody is left to read it: skip the transfer.
-        if (!job.request.owner.alive())
-            continue;
-
-        HttpResponse response;
-        try {
-            response = transport->fetch(job.request, limits, cancel_);
-        } catch (const std::exception& e) {
-            response = HttpResponse{};
-            response.error = std::string("transport failed: ") + e.what();
+        for (Job& job : fresh) {
+            // Nobody is left to read it: skip the transfer.
+            if (!job.request.owner.alive())
+                continue;
+            HttpTransport::Id id = ++lastId;
+            try {
+                current->start(id, job.request, limits);
+                running.emplace(id, Running{std::move(job), current});
+            } catch (const std::exception& e) {
+                HttpResponse failed;
+                failed.error = std::string("transport failed: ") + e.what();
+                finish(job, std::move(failed));
+            }
         }
-        if (cancel_.load())
-            return; // shutting down: nothing more is delivered
-        if (!response.succeeded && response.error.empty())
-            response.error = "request failed";
-        response.url = job.request.url;
-        response.tag = job.request.tag;
-        deliver(std::move(response), job.request.owner, std::move(job.callback));
+
+        std::vector<std::shared_ptr<HttpTransport>> busy;
+        for (const auto& [id, r] : running)
+            if (std::find(busy.begin(), busy.end(), r.transport) == busy.end())
+                busy.push_back(r.transport);
+        for (const auto& transport : busy) {
+            std::vector<HttpTransport::Finished> finished;
+            try {
+                finished = transport->run(transport == current ? kWaitMs : kReplacedWaitMs);
+            } catch (const std::exception& e) {
+                // Its transfers are in an unknown state: give each up with the reason.
+                for (auto it = running.begin(); it != running.end();) {
+                    if (it->second.transport != transport) {
+                        ++it;
+                        continue;
+                    }
+                    transport->cancel(it->first);
+                    HttpResponse failed;
+                    failed.error = std::string("transport failed: ") + e.what();
+                    finish(it->second.job, std::move(failed));
+                    it = running.erase(it);
+                }
+                continue;
+            }
+            for (auto& done : finished) {
+                auto it = running.find(done.id);
+                if (it == running.end())
+                    continue;
+                finish(it->second.job, std::move(done.response));
+                running.erase(it);
+            }
+        }
     }
+    // Shutting down: nothing more is delivered.
+    for (auto& [id, r] : running)
+        r.transport->cancel(id);
+}
+
+void HttpClient::finish(Job& job, HttpResponse response) {
+    if (!response.succeeded && response.error.empty())
+        response.error = "request failed";
+    response.url = job.request.url;
+    response.tag = job.request.tag;
+    deliver(std::move(response), job.request.owner, std::move(job.callback));
 }
 
 void HttpClient::deliver(HttpResponse response, Handle owner, Callback callback) {

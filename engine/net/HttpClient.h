@@ -1,7 +1,6 @@
 #pragma once
-// HTTP GET on one transfer thread. Each finished response is handed to the main-thread queue;
-// its callback runs there only while the request's owner is alive.
-#include <atomic>
+// HTTP GET on one transfer thread, every request in flight at once. Each finished response is
+// handed to the main-thread queue; its callback runs there only while the request's owner is alive.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -35,8 +34,8 @@ class HttpClient {
     void setTimeouts(long connectMs, long totalMs);
     HttpLimits limits() const;
 
-    // Cancels the running transfer, drops queued requests and joins the thread. Safe to call
-    // more than once; a later get() starts the thread again.
+    // Cancels the running transfers, drops queued requests and joins the thread; nothing of them
+    // is delivered. Safe to call more than once; a later get() starts the thread again.
     void shutdown();
 
   private:
@@ -44,8 +43,13 @@ class HttpClient {
         HttpRequest request;
         Callback callback;
     };
+    struct Running {
+        Job job;
+        std::shared_ptr<HttpTransport> transport; // the one it was started on
+    };
 
     void run();
+    static void finish(Job& job, HttpResponse response);
     static void deliver(HttpResponse response, Handle owner, Callback callback);
 
     mutable std::mutex mutex_;
@@ -53,7 +57,6 @@ class HttpClient {
     std::deque<Job> jobs_;
     std::thread thread_;
     bool stopping_ = false;
-    std::atomic<bool> cancel_{false};
     std::shared_ptr<HttpTransport> transport_;
     HttpLimits limits_;
 };

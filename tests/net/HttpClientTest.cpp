@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "LoopbackServer.h"
 #include "engine/platform/Handle.h"
@@ -41,6 +43,16 @@ class HttpClientTest : public ::testing::Test {
         engine::setLogToStderr(false);
         MainQueue::instance().clear();
         recorded.clear();
+    }
+
+    // Sends a request whose response lands in got, without waiting for it.
+    void send(const std::string& url, const std::string& tag, const HandleOwner& by,
+              std::optional<HttpResponse>& got) {
+        HttpRequest request;
+        request.url = url;
+        request.tag = tag;
+        request.owner = by.handle();
+        client.get(request, [&got](const HttpResponse& r) { got = r; });
     }
 
     // One request, run to delivery on this (the main) thread.
@@ -151,21 +163,26 @@ TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWeb) {
     EXPECT_TRUE(file.body.empty());
 }
 
-// Counts what reaches the transport, so refusals can be shown to happen without a transfer.
+// Counts what reaches the transport and answers at once, so refusals can be shown to happen
+// without a transfer.
 class CountingTransport : public engine::HttpTransport {
   public:
     explicit CountingTransport(std::shared_ptr<std::atomic<int>> calls) : calls_(std::move(calls)) {}
-    HttpResponse fetch(const HttpRequest&, const engine::HttpLimits&, const std::atomic<bool>&) override {
+    void start(Id id, const HttpRequest&, const engine::HttpLimits&) override {
         ++*calls_;
-        HttpResponse r;
-        r.succeeded = true;
-        r.code = 200;
-        r.body = {'f', 'a', 'k', 'e'};
-        return r;
+        Finished f{id, {}};
+        f.response.succeeded = true;
+        f.response.code = 200;
+        f.response.body = {'f', 'a', 'k', 'e'};
+        done_.push_back(std::move(f));
     }
+    void cancel(Id) override {}
+    std::vector<Finished> run(int) override { return std::exchange(done_, {}); }
+    void wake() override {}
 
   private:
     std::shared_ptr<std::atomic<int>> calls_;
+    std::vector<Finished> done_;
 };
 
 TEST_F(HttpClientTest, BadUrlsFailWithoutTransfer) {
@@ -232,6 +249,80 @@ TEST_F(HttpClientTest, ShutdownCancelsRunningTransferAndClientRestarts) {
     EXPECT_FALSE(ran);
 
     EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
+}
+
+} // namespace
+
+namespace {
+
+std::string text(const HttpResponse& r) {
+    return std::string(r.body.begin(), r.body.end());
+}
+
+void waitForHit(const LoopbackServer& server, const std::string& path, int count = 1) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (server.hits(path) < count && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(server.hits(path), count) << path;
+}
+
+TEST_F(HttpClientTest, SlowRequestDoesNotHoldBackOtherOwners) {
+    // The poster visit: a slow poster document, then the new-game and more-games documents.
+    HandleOwner poster, newGame, moreGames;
+    std::optional<HttpResponse> slow, fast, list;
+    send(server.url("/held"), "poster", poster, slow);
+    send(server.url("/ok"), "newgame", newGame, fast);
+    send(server.url("/bytes/5000"), "moregames", moreGames, list);
+
+    ASSERT_TRUE(drainUntil([&] { return fast && list; }));
+    EXPECT_EQ(server.hits("/held"), 1); // it was sent and is still waiting for its answer
+    EXPECT_FALSE(slow.has_value());
+    EXPECT_EQ(text(*fast), LoopbackServer::kOkBody);
+    EXPECT_EQ(fast->tag, "newgame");
+    EXPECT_EQ(list->body.size(), 5000u);
+    EXPECT_EQ(list->tag, "moregames");
+
+    server.release();
+    ASSERT_TRUE(drainUntil([&] { return slow.has_value(); }));
+    EXPECT_TRUE(slow->succeeded) << slow->error;
+    EXPECT_EQ(text(*slow), "released");
+    EXPECT_EQ(slow->tag, "poster");
+    auto done = recorded.events("http_done");
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[2].str("url"), server.url("/held"));
+}
+
+TEST_F(HttpClientTest, ReplacedTransportFinishesWhatItStarted) {
+    std::optional<HttpResponse> held, faked;
+    send(server.url("/held"), "", owner, held);
+    waitForHit(server, "/held");
+
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    client.setTransport(std::make_unique<CountingTransport>(calls));
+    send("http://example.invalid/doc", "", owner, faked);
+    ASSERT_TRUE(drainUntil([&] { return faked.has_value(); }));
+    EXPECT_EQ(text(*faked), "fake");
+    EXPECT_FALSE(held.has_value());
+
+    server.release();
+    ASSERT_TRUE(drainUntil([&] { return held.has_value(); }));
+    EXPECT_EQ(text(*held), "released");
+    EXPECT_EQ(calls->load(), 1);
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsEveryTransferInFlight) {
+    std::optional<HttpResponse> got[3];
+    send(server.url("/stall"), "", owner, got[0]);
+    send(server.url("/stall"), "", owner, got[1]);
+    send(server.url("/held"), "", owner, got[2]);
+    waitForHit(server, "/stall", 2);
+    waitForHit(server, "/held");
+    client.shutdown();
+    server.release();
+    MainQueue::instance().drain();
+    for (const auto& g : got)
+        EXPECT_FALSE(g.has_value());
+    EXPECT_TRUE(recorded.events("http_done").empty());
 }
 
 } // namespace

@@ -99,6 +99,20 @@ void LoopbackServer::acceptLoop() {
     }
 }
 
+bool LoopbackServer::holdUntil(int fd, const std::function<bool()>& done) {
+    // Bounded, so a test that forgets to let go still ends.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char buf[256];
+    while (!stopping_ && std::chrono::steady_clock::now() < until) {
+        if (done())
+            return true;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0)
+            return false; // the client left
+    }
+    return false;
+}
+
 void LoopbackServer::serve(int fd) {
     std::string request;
     char buf[4096];
@@ -127,13 +141,10 @@ void LoopbackServer::serve(int fd) {
     } else if (startsWith(path, "/status/")) {
         sendAll(fd, answer(std::stoi(path.substr(8)), "fixture error page"));
     } else if (path == "/stall") {
-        // Hold the connection until the client leaves or the server stops.
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!stopping_ && std::chrono::steady_clock::now() < until) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0)
-                return;
-        }
+        holdUntil(fd, [] { return false; });
+    } else if (path == "/held") {
+        if (holdUntil(fd, [this] { return released_.load(); }))
+            sendAll(fd, answer(200, "released"));
     } else if (path == "/truncated") {
         sendAll(fd, "HTTP/1.1 200 Fixture\r\nConnection: close\r\nContent-Length: 1000\r\n\r\n" +
                         std::string(100, 't'));

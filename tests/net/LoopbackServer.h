@@ -4,12 +4,14 @@
 //   /ok                 200 with a small JSON document
 //   /status/N           status N with a short body
 //   /stall              accepts and never answers
+//   /held               answers 200 "released" once release() is called
 //   /truncated          announces 1000 bytes, sends 100, closes
 //   /bytes/N            N bytes with Content-Length
 //   /stream/N           N bytes without Content-Length (ends at close)
 //   /to-file            302 to file:///etc/passwd
 //   /redirect/N         302 to /redirect/N-1; /redirect/0 answers 200 "landed"
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,14 +32,20 @@ class LoopbackServer {
     int hits(const std::string& path) const;
     // A fixture answer for path, served before the built-in paths (later calls replace it).
     void route(const std::string& path, int code, std::string body, std::string contentType = "");
+    // Lets every /held request, waiting or still to come, answer.
+    void release() { released_ = true; }
 
   private:
     void acceptLoop();
     void serve(int fd);
+    // Keeps the connection open until done() holds (true), or the client leaves or the server
+    // stops (false).
+    bool holdUntil(int fd, const std::function<bool()>& done);
 
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> released_{false};
     std::thread acceptThread_;
     mutable std::mutex mutex_;
     std::vector<std::thread> workers_;
