@@ -105,6 +105,9 @@ void CurlTransport::start(Id id, const HttpRequest& request, const HttpLimits& l
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // A transfer cancelled while its name lookup runs leaves the lookup behind instead of waiting
+    // for it, so a shutdown stays prompt without a network.
+    curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::onWrite);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, transfer.get());

@@ -90,7 +90,8 @@ void HttpClient::shutdown() {
 
 void HttpClient::run() {
     // Longest wait for progress; new requests and shutdown wake the transport sooner. A transport
-    // that was replaced gets no wake-ups, so it is looked at in short slices.
+    // that was replaced gets no wake-ups, and while two are busy neither may sleep long, so then
+    // they are looked at in short slices.
     constexpr int kWaitMs = 100;
     constexpr int kReplacedWaitMs = 10;
 
@@ -132,7 +133,8 @@ void HttpClient::run() {
         for (const auto& transport : busy) {
             std::vector<HttpTransport::Finished> finished;
             try {
-                finished = transport->run(transport == current ? kWaitMs : kReplacedWaitMs);
+                finished =
+                    transport->run(busy.size() == 1 && transport == current ? kWaitMs : kReplacedWaitMs);
             } catch (const std::exception& e) {
                 // Its transfers are in an unknown state: give each up with the reason.
                 for (auto it = running.begin(); it != running.end();) {
