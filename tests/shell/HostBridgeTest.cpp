@@ -18,6 +18,9 @@ TEST_F(HostBridgeTest, EveryOperationCallsItsHostMethod) {
         {[] { AdmobHelper::isInternetConnected(); }, "isConnected []"},
         {[] { AdmobHelper::showMoreApps("https://example.com/s?q=\"a\""); },
          "showMoreApps [\"https://example.com/s?q=\\\"a\\\"\"]"},
+        // The trace shows bytes that are not UTF-8 as U+FFFD and escapes control bytes.
+        {[] { AdmobHelper::showMoreApps("https://example.com/\xFF\x01"); },
+         "showMoreApps [\"https://example.com/\xEF\xBF\xBD\\u0001\"]"},
         {AdmobHelper::loadAdmob, "loadAdmob []"},
         {AdmobHelper::loadChartBoost, "loadChartboost []"},
         {AdmobHelper::isAvailAd, "isAvailAd []"},
