@@ -20,8 +20,11 @@ class EveryLevelFixture : public LevelFixture {
     }
     void enter(int number) {
         info = test::levelInfo(number);
-        h.run(engine::Scene::create());
-        h.frames(1);
+        if (!h.scene()) {
+            h.run(engine::Scene::create());
+            h.frames(1);
+        }
+        ASSERT_TRUE(h.until([&] { return !h.director().isInTransition(); }, 2));
         LevelNumber = number;
         info.open();
         h.frames(1);

@@ -22,18 +22,17 @@ TEST_F(NativeThreadsTest, HostThreadCallsEveryNativeMethodWhileFramesRun) {
         done = true;
     });
 
-    int framesWithBothFlags = 0;
     do {
         engine::Director::instance().stepFrame(); // the queue runs first in every frame
-        // The main thread reads the flags and calls the host while the host thread writes.
-        if (isAvail.load() && IsBannerShow.load())
-            ++framesWithBothFlags;
+        // The main thread reads the flags and calls the host while the host thread writes;
+        // what it reads depends on the interleaving, so only the sanitizer judges these reads.
+        (void)isAvail.load();
+        (void)IsBannerShow.load();
         AdmobHelper::isInternetConnected();
     } while (!done.load());
     hostThread.join();
     engine::MainQueue::instance().drain();
 
-    (void)framesWithBothFlags;
     EXPECT_EQ(endGames, kRounds);
     EXPECT_EQ(events("native").size(), 8u * kRounds);
     EXPECT_EQ(events("message_box").size(), size_t(kRounds));
