@@ -1,6 +1,7 @@
 #include "desktop/ScriptParser.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -54,7 +55,11 @@ bool number(const std::string& text, double& out, bool signedOk) {
 
 bool point(const std::vector<std::string>& t, size_t at, engine::Vec2& out, std::string& why) {
     double x = 0, y = 0;
-    if (!number(t[at], x, true) || !number(t[at + 1], y, true)) {
+    // Beyond float's range a coordinate would turn into infinity on the way to the game.
+    auto coordinate = [](const std::string& text, double& v) {
+        return number(text, v, true) && std::fabs(v) <= double(FLT_MAX);
+    };
+    if (!coordinate(t[at], x) || !coordinate(t[at + 1], y)) {
         why = "\"" + t[at] + " " + t[at + 1] + "\" is not a point X Y";
         return false;
     }

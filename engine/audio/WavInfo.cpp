@@ -19,6 +19,10 @@ std::optional<double> wavDurationSeconds(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
+    return wavDurationSeconds(in);
+}
+
+std::optional<double> wavDurationSeconds(std::istream& in) {
     unsigned char riff[12];
     if (!in.read(reinterpret_cast<char*>(riff), sizeof riff))
         return std::nullopt;

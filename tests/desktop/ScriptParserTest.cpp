@@ -95,9 +95,22 @@ TEST(ScriptParser, RefusesBadLines) {
         "at 1 quit now",               // quit takes nothing
         "AT 1 quit",                   // keywords are lower case
         // Only plain decimals: no hex, exponents, inf or nan, no sign on times and lengths.
-        "at 0x1 quit", "at 1e3 quit", "at nan quit", "at +1 quit", "at -0 quit", "at 1. quit", "at .5 quit",
-        "at 1 tap 0x10 2", "at 1 tap 1e1 2", "at 1 tap -inf 2", "at 1 tap - 2", "at 1 drag 1 2 3 4 +0.5",
+        "at 0x1 quit",
+        "at 1e3 quit",
+        "at nan quit",
+        "at +1 quit",
+        "at -0 quit",
+        "at 1. quit",
+        "at .5 quit",
+        "at 1 tap 0x10 2",
+        "at 1 tap 1e1 2",
+        "at 1 tap -inf 2",
+        "at 1 tap - 2",
+        "at 1 drag 1 2 3 4 +0.5",
         "at 1 tap 10 20#x", // '#' inside a word is not a comment
+        // A coordinate beyond float's range (it would reach the game as infinity).
+        "at 1 tap 1000000000000000000000000000000000000000000000000000 2",
+        "at 1 drag 1 2 3 -1000000000000000000000000000000000000000000000000000",
     };
     for (const char* text : cases) {
         std::optional<ScriptCommand> cmd;
