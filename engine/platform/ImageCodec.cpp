@@ -5,11 +5,12 @@
 #include <cstdio>
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JpegDecoder.h"
 #include "engine/platform/Log.h"
 
-// Only the formats the game uses, so the less travelled decoders never see downloaded bytes.
+// PNG only: JPEG goes to libjpeg-turbo (JpegDecoder), and the less travelled formats never
+// see downloaded bytes.
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
@@ -25,6 +26,16 @@ Image decode(const void* data, size_t size, const char* name) {
     if (!data || size == 0 || size > size_t(INT_MAX)) {
         logPrint(LogPriority::Warn, kTag, "cannot decode %s: no data", name);
         return {};
+    }
+    if (JpegDecoder::looksLikeJpeg(data, size)) {
+        Image image;
+        std::string why;
+        if (!JpegDecoder::decode(data, size, ImageCodec::kMaxImageSide, image.width, image.height, image.rgba,
+                                 why)) {
+            logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, why.c_str());
+            return {};
+        }
+        return image;
     }
     const auto* bytes = static_cast<const stbi_uc*>(data);
     const int length = static_cast<int>(size);
@@ -73,13 +84,17 @@ bool Image::ok() const {
 }
 
 bool ImageCodec::readImageSize(const std::string& path, int& width, int& height) {
-    int channels = 0;
-    return stbi_info(path.c_str(), &width, &height, &channels) != 0;
+    std::vector<unsigned char> bytes = FileUtils::instance().readAll(path);
+    return readImageSizeFromMemory(bytes.data(), bytes.size(), width, height);
 }
 
 bool ImageCodec::readImageSizeFromMemory(const void* data, size_t size, int& width, int& height) {
     if (!data || size == 0 || size > size_t(INT_MAX))
         return false;
+    if (JpegDecoder::looksLikeJpeg(data, size)) {
+        std::string why;
+        return JpegDecoder::readSize(data, size, width, height, why);
+    }
     int channels = 0;
     return stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &width, &height,
                                  &channels) != 0;

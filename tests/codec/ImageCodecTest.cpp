@@ -147,6 +147,14 @@ TEST_F(ImageCodecTest, BadInputFailsCleanlyWithALogLine) {
     for (size_t i = 40; i < corrupt.size() - 12; ++i)
         corrupt[i] ^= 0x5a; // header intact, data scrambled
 
+    // A Huffman table header whose sixteen code counts add up to far more than 256 symbols.
+    std::vector<unsigned char> huffman = ImageCodec::encodeJpeg(solid(8, 8, 1, 2, 3));
+    for (size_t i = 0; i + 21 < huffman.size(); ++i)
+        if (huffman[i] == 0xFF && huffman[i + 1] == 0xC4) {
+            std::fill(huffman.begin() + long(i) + 5, huffman.begin() + long(i) + 21, 0xFF);
+            break;
+        }
+
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -157,6 +165,8 @@ TEST_F(ImageCodecTest, BadInputFailsCleanlyWithALogLine) {
         {"random bytes", random},
         {"png signature only", pngHeader(4, 4)},
         {"zero width", pngHeader(0, 4)},
+        {"jpeg Huffman counts over 256", huffman},
+        {"jpeg start marker only", {0xFF, 0xD8, 0xFF}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,16 +187,18 @@ TEST_F(ImageCodecTest, SidesOverTheLimitAreRefusedButTheirSizeIsReported) {
         int w, h;
         bool decodes;
     } cases[] = {{4096, 1, true}, {4097, 1, false}, {1, 4097, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        const auto bytes = ImageCodec::encodePng(solid(c.w, c.h, 1, 2, 3));
-        const Image image = ImageCodec::decodeMemory(bytes.data(), bytes.size());
-        EXPECT_EQ(image.ok(), c.decodes);
-        int w = 0, h = 0;
-        ASSERT_TRUE(ImageCodec::readImageSizeFromMemory(bytes.data(), bytes.size(), w, h));
-        EXPECT_EQ(w, c.w);
-        EXPECT_EQ(h, c.h);
-    }
+    for (const auto& c : cases)
+        for (bool jpeg : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (jpeg ? " jpeg" : " png"));
+            const Image source = solid(c.w, c.h, 1, 2, 3);
+            const auto bytes = jpeg ? ImageCodec::encodeJpeg(source) : ImageCodec::encodePng(source);
+            const Image image = ImageCodec::decodeMemory(bytes.data(), bytes.size());
+            EXPECT_EQ(image.ok(), c.decodes);
+            int w = 0, h = 0;
+            ASSERT_TRUE(ImageCodec::readImageSizeFromMemory(bytes.data(), bytes.size(), w, h));
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
 
     // A header alone claiming 5000 x 5000: never decoded, so nothing that size is allocated.
     const auto header = pngHeader(5000, 5000);

@@ -1,0 +1,117 @@
+#include "engine/platform/JpegDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace engine {
+
+namespace {
+
+// A progressive file can ask for any number of scans, each a pass over the whole image;
+// real pictures use about ten.
+constexpr int kMaxScans = 100;
+
+struct Session {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+Session& sessionOf(j_common_ptr common) {
+    return *static_cast<Session*>(common->client_data);
+}
+
+[[noreturn]] void failed(j_common_ptr common) {
+    Session& s = sessionOf(common);
+    common->err->format_message(common, s.message);
+    std::longjmp(s.jump, 1);
+}
+
+void quiet(j_common_ptr) {}
+
+void countScans(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->is_decompressor && info->input_scan_number > kMaxScans) {
+        Session& s = sessionOf(common);
+        std::snprintf(s.message, sizeof s.message, "more than %d scans", kMaxScans);
+        std::longjmp(s.jump, 1);
+    }
+}
+
+void begin(Session& s, const void* data, size_t size) {
+    s.info.err = jpeg_std_error(&s.errors);
+    s.errors.error_exit = failed;
+    s.errors.output_message = quiet; // damaged data is reported as warnings and decoded as far as it goes
+    s.info.client_data = &s;
+    jpeg_create_decompress(&s.info);
+    s.progress.progress_monitor = countScans;
+    s.info.progress = &s.progress;
+    jpeg_mem_src(&s.info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&s.info, TRUE);
+}
+
+// Runs after setjmp: may leave through failed() or countScans().
+void readPixels(Session& s, std::vector<unsigned char>& rgba) {
+    s.info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&s.info);
+    const size_t stride = size_t(s.info.output_width) * 4;
+    rgba.assign(stride * s.info.output_height, 0);
+    while (s.info.output_scanline < s.info.output_height) {
+        JSAMPROW row = rgba.data() + stride * s.info.output_scanline;
+        jpeg_read_scanlines(&s.info, &row, 1);
+    }
+    jpeg_finish_decompress(&s.info);
+}
+
+} // namespace
+
+bool JpegDecoder::looksLikeJpeg(const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    return data && size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool JpegDecoder::readSize(const void* data, size_t size, int& width, int& height, std::string& why) {
+    Session s;
+    if (setjmp(s.jump)) {
+        jpeg_destroy_decompress(&s.info);
+        why = s.message;
+        return false;
+    }
+    begin(s, data, size);
+    width = static_cast<int>(s.info.image_width);
+    height = static_cast<int>(s.info.image_height);
+    jpeg_destroy_decompress(&s.info);
+    return true;
+}
+
+bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width, int& height,
+                         std::vector<unsigned char>& rgba, std::string& why) {
+    Session s;
+    if (setjmp(s.jump)) {
+        jpeg_destroy_decompress(&s.info);
+        rgba.clear();
+        why = s.message;
+        return false;
+    }
+    begin(s, data, size);
+    if (s.info.image_width == 0 || s.info.image_height == 0 || s.info.image_width > unsigned(maxSide) ||
+        s.info.image_height > unsigned(maxSide)) {
+        why = "size " + std::to_string(s.info.image_width) + "x" + std::to_string(s.info.image_height) +
+              " outside 1.." + std::to_string(maxSide);
+        jpeg_destroy_decompress(&s.info);
+        return false;
+    }
+    readPixels(s, rgba);
+    width = static_cast<int>(s.info.output_width);
+    height = static_cast<int>(s.info.output_height);
+    jpeg_destroy_decompress(&s.info);
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// JPEG decoding through libjpeg-turbo, which is hardened against hostile files (the image
+// codec's other decoder writes past its tables on some damaged Huffman headers). Every failure
+// is false with a reason; nothing is printed.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class JpegDecoder {
+  public:
+    // Starts like a JPEG file (SOI marker followed by another marker).
+    static bool looksLikeJpeg(const void* data, size_t size);
+    // Size from the header alone.
+    static bool readSize(const void* data, size_t size, int& width, int& height, std::string& why);
+    // RGBA pixels, rows top to bottom; refused before decoding when a side is over maxSide.
+    static bool decode(const void* data, size_t size, int maxSide, int& width, int& height,
+                       std::vector<unsigned char>& rgba, std::string& why);
+};
+
+} // namespace engine
