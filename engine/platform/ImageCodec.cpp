@@ -1,19 +1,16 @@
 #include "engine/platform/ImageCodec.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JpegDecoder.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/PngDecoder.h"
 
-// PNG only: JPEG goes to libjpeg-turbo (JpegDecoder), and the less travelled formats never
-// see downloaded bytes.
-#define STBI_ONLY_PNG
-#define STB_IMAGE_IMPLEMENTATION
+// Reading goes through libpng and libjpeg-turbo, which hold up against hostile files; the
+// packaged stb decoder does not (it writes past its tables on a damaged JPEG Huffman header).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace engine {
@@ -22,44 +19,33 @@ namespace {
 
 constexpr const char* kTag = "image";
 
+// The decoder for the bytes' format, or why there is none.
+template <class Png, class Jpeg>
+bool byFormat(const void* data, size_t size, std::string& why, Png png, Jpeg jpeg) {
+    if (!data || size == 0) {
+        why = "no data";
+        return false;
+    }
+    if (PngDecoder::looksLikePng(data, size))
+        return png();
+    if (JpegDecoder::looksLikeJpeg(data, size))
+        return jpeg();
+    why = "neither PNG nor JPEG";
+    return false;
+}
+
 Image decode(const void* data, size_t size, const char* name) {
-    if (!data || size == 0 || size > size_t(INT_MAX)) {
-        logPrint(LogPriority::Warn, kTag, "cannot decode %s: no data", name);
-        return {};
-    }
-    if (JpegDecoder::looksLikeJpeg(data, size)) {
-        Image image;
-        std::string why;
-        if (!JpegDecoder::decode(data, size, ImageCodec::kMaxImageSide, image.width, image.height, image.rgba,
-                                 why)) {
-            logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, why.c_str());
-            return {};
-        }
-        return image;
-    }
-    const auto* bytes = static_cast<const stbi_uc*>(data);
-    const int length = static_cast<int>(size);
-    int w = 0, h = 0, channels = 0;
-    // Check the size before decoding so an oversized image is never allocated.
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
-        logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, stbi_failure_reason());
-        return {};
-    }
-    if (w <= 0 || h <= 0 || w > ImageCodec::kMaxImageSide || h > ImageCodec::kMaxImageSide) {
-        logPrint(LogPriority::Warn, kTag, "cannot decode %s: size %dx%d outside 1..%d", name, w, h,
-                 ImageCodec::kMaxImageSide);
-        return {};
-    }
-    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
-    if (!pixels) {
-        logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, stbi_failure_reason());
-        return {};
-    }
     Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-    stbi_image_free(pixels);
+    std::string why;
+    const int side = ImageCodec::kMaxImageSide;
+    const bool ok = byFormat(
+        data, size, why,
+        [&] { return PngDecoder::decode(data, size, side, image.width, image.height, image.rgba, why); },
+        [&] { return JpegDecoder::decode(data, size, side, image.width, image.height, image.rgba, why); });
+    if (!ok) {
+        logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, why.c_str());
+        return {};
+    }
     return image;
 }
 
@@ -89,15 +75,10 @@ bool ImageCodec::readImageSize(const std::string& path, int& width, int& height)
 }
 
 bool ImageCodec::readImageSizeFromMemory(const void* data, size_t size, int& width, int& height) {
-    if (!data || size == 0 || size > size_t(INT_MAX))
-        return false;
-    if (JpegDecoder::looksLikeJpeg(data, size)) {
-        std::string why;
-        return JpegDecoder::readSize(data, size, width, height, why);
-    }
-    int channels = 0;
-    return stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &width, &height,
-                                 &channels) != 0;
+    std::string why;
+    return byFormat(
+        data, size, why, [&] { return PngDecoder::readSize(data, size, width, height, why); },
+        [&] { return JpegDecoder::readSize(data, size, width, height, why); });
 }
 
 Image ImageCodec::decodeFile(const std::string& path) {

@@ -1,7 +1,5 @@
 #pragma once
-// JPEG decoding through libjpeg-turbo, which is hardened against hostile files (the image
-// codec's other decoder writes past its tables on some damaged Huffman headers). Every failure
-// is false with a reason; nothing is printed.
+// JPEG decoding through libjpeg-turbo. Every failure is false with a reason; nothing is printed.
 #include <cstddef>
 #include <string>
 #include <vector>
