@@ -11,11 +11,12 @@ namespace engine {
 
 namespace {
 std::atomic<bool> toStderr{true};
+std::atomic<int> lowestPrinted{static_cast<int>(LogPriority::Verbose)};
 
 void emit(LogPriority priority, const char* tag, const char* format, va_list args) {
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format ? format : "", args);
-    if (toStderr.load()) {
+    if (toStderr.load() && static_cast<int>(priority) >= lowestPrinted.load()) {
         static const char letters[] = "??VDIWE";
         int p = static_cast<int>(priority);
         std::fprintf(stderr, "%c/%s: %s\n", (p >= 2 && p <= 6) ? letters[p] : '?', tag, buf);
@@ -40,6 +41,10 @@ void log(const char* format, ...) {
 
 void setLogToStderr(bool enabled) {
     toStderr.store(enabled);
+}
+
+void setStderrLogLevel(LogPriority lowest) {
+    lowestPrinted.store(static_cast<int>(lowest));
 }
 
 } // namespace engine

@@ -16,4 +16,7 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Quiet stderr (tests keep the recorded events).
 void setLogToStderr(bool enabled);
 
+// Lines below this priority are recorded but not printed on stderr (default: all printed).
+void setStderrLogLevel(LogPriority lowest);
+
 } // namespace engine
