@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "desktop/NativeLibrary.h"
 #include "desktop/ScriptParser.h"
@@ -66,7 +67,7 @@ int DesktopHost::start() {
     if (!options_.scriptFile.empty()) {
         ScriptParseResult script = ScriptParser::parseFile(options_.scriptFile);
         if (!script.ok) {
-            say(options_.scriptFile + ": " + script.error);
+            say(script.errorLine > 0 ? options_.scriptFile + ": " + script.error : script.error);
             return kExitUsage;
         }
         player_ = ScriptPlayer(std::move(script.commands));
@@ -95,7 +96,19 @@ int DesktopHost::start() {
             return kExitUsage;
         }
     }
+    if (!options_.headless) {
+        // Before anything starts, so that a machine without a display gets its answer at once.
+        std::string why;
+        if (!WindowView::startVideo(why)) {
+            SDL_Quit();
+            say(why + "; try --headless");
+            return kExitFailed;
+        }
+        sdlStarted_ = true;
+    }
     started_ = true;
+    // The game's debug lines stay in the trace; stderr is for what the user should see.
+    engine::setStderrLogLevel(options_.verbose ? engine::LogPriority::Verbose : engine::LogPriority::Info);
     if (options_.stats)
         stats_ = std::make_unique<FrameStats>();
 
@@ -126,11 +139,6 @@ int DesktopHost::start() {
     engine::SurfaceAttributes attributes = app_->surfaceAttributes();
 
     if (!options_.headless) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            say(std::string("no display (") + SDL_GetError() + "); try --headless");
-            return kExitFailed;
-        }
-        sdlStarted_ = true;
         window_ = std::make_unique<WindowView>();
         std::string why;
         if (!window_->open(options_.width, options_.height, attributes, why)) {
@@ -192,32 +200,41 @@ void DesktopHost::loopHeadless() {
 }
 
 void DesktopHost::loopWindow() {
+    using Clock = std::chrono::steady_clock;
     auto& director = engine::Director::instance();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double accumulator = 0;
+    auto last = Clock::now();
+    double accumulator = kStep; // the first frame at once
     player_.afterFrame(0, *this);
     while (!shouldStop()) {
         window_->pollEvents(*this);
-        Uint64 now = SDL_GetPerformanceCounter();
-        accumulator += std::min(kMaxCatchUpSeconds, static_cast<double>(now - last) / frequency);
+        auto now = Clock::now();
+        accumulator += std::min(kMaxCatchUpSeconds, std::chrono::duration<double>(now - last).count());
         last = now;
+        // Vsync cannot be trusted to pace the loop (some drivers claim it and return at once):
+        // nothing is stepped or shown before the next frame is due.
+        if (accumulator + kEpsilon < kStep) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(kStep - accumulator));
+            continue;
+        }
         double pending = -1;
         while (accumulator + kEpsilon >= kStep && !shouldStop()) {
             if (pending >= 0 && stats_)
                 stats_->addFrame(pending, director.countNodes(), director.textureCache().size());
             pending = runFrame();
             accumulator -= kStep;
+            if (pending < 0)
+                return;
         }
-        auto begin = std::chrono::steady_clock::now();
+        if (pending < 0)
+            continue;
+        // The frame shown is timed to the end of its presenting: SDL queues the drawing and
+        // does the work when presenting.
+        auto begin = Clock::now();
         window_->draw();
-        std::chrono::duration<double, std::micro> drawn = std::chrono::steady_clock::now() - begin;
-        if (pending >= 0 && stats_)
-            stats_->addFrame(pending + drawn.count(), director.countNodes(), director.textureCache().size());
         window_->present();
-        // Without vsync nothing else paces the loop.
-        if (!window_->vsync() && accumulator < kStep)
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, (kStep - accumulator) * 1000)));
+        std::chrono::duration<double, std::micro> drawn = Clock::now() - begin;
+        if (stats_)
+            stats_->addFrame(pending + drawn.count(), director.countNodes(), director.textureCache().size());
     }
 }
 
@@ -244,6 +261,7 @@ void DesktopHost::finish() {
     shell::setEndGameHandler(nullptr);
     setWebBaseUrl("");
     engine::Recorder::instance().setClock([] { return engine::Director::instance().getGameTime(); });
+    engine::setStderrLogLevel(engine::LogPriority::Verbose);
 }
 
 void DesktopHost::touchDown(engine::Vec2 p) {
@@ -306,8 +324,9 @@ void DesktopHost::screenshot(const std::string& file) {
 
 int hostMain(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (wantsHelp(args)) {
         std::fputs(kUsage, stdout);
+        std::fputs(kHelp, stdout);
         return kExitOk;
     }
     HostOptions options;
@@ -315,6 +334,7 @@ int hostMain(int argc, char** argv) {
     if (!parseHostOptions(args, options, error)) {
         say(error);
         std::fputs(kUsage, stderr);
+        std::fputs("try kettlebrook --help\n", stderr);
         return kExitUsage;
     }
     DesktopHost host(std::move(options));

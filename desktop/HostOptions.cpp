@@ -1,8 +1,9 @@
 #include "desktop/HostOptions.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
+#include "desktop/PlainNumber.h"
 #include "engine/AssetPackPath.h"
 #include "engine/platform/WebUrl.h"
 
@@ -10,7 +11,41 @@ namespace desktop {
 
 const char* const kUsage =
     "usage: kettlebrook [--headless] [--size WxH] [--assets DIR] [--data DIR] [--script FILE]\n"
-    "                   [--trace FILE|-] [--until SECONDS] [--online|--offline] [--web-base URL] [--stats]\n";
+    "                   [--trace FILE|-] [--until SECONDS] [--online|--offline] [--web-base URL]\n"
+    "                   [--stats] [--verbose] [--help]\n";
+
+const char* const kHelp =
+    "Plays Kettlebrook Bench in a window, or headless from a script.\n"
+    "\n"
+    "options:\n"
+    "  --headless          no window: frames as fast as possible, ends at --until, quit or the script's end\n"
+    "  --size WxH          window and visible area in points (default 1024x768, sides 1-4096)\n"
+    "  --assets DIR        pictures, particles, sounds and font (default: the built placeholder pack)\n"
+    "  --data DIR          writable folder (default $XDG_DATA_HOME/kettlebrook, else\n"
+    "                      ~/.local/share/kettlebrook)\n"
+    "  --script FILE       host script (commands below)\n"
+    "  --trace FILE|-      JSON Lines trace to a file or standard output\n"
+    "  --until SECONDS     stop at this host time (plain decimal)\n"
+    "  --online            the connectivity check answers yes\n"
+    "  --offline           the connectivity check answers no (default)\n"
+    "  --web-base URL      base address of the cross-promotion service (http or https)\n"
+    "  --stats             one JSON line of frame, time and memory figures on stderr at exit\n"
+    "  --verbose           print the game's debug log lines on stderr too (they are always in the trace)\n"
+    "  --help              this text\n"
+    "\n"
+    "script commands (one a line, T in seconds, X Y in points from the lower-left, # comments):\n"
+    "  at T down X Y | move X Y | up X Y    one touch event\n"
+    "  at T tap X Y                         down in the frame at T, up in the next\n"
+    "  at T drag X1 Y1 X2 Y2 [S]            down, a move every frame for S seconds (0.3), up at X2 Y2\n"
+    "  at T key back                        a back-key release\n"
+    "  at T host NAME                       the host calls a native method of the game\n"
+    "  at T background | foreground         the app leaves / comes back\n"
+    "  at T online | offline                the connectivity answer from now on\n"
+    "  at T dump                            the running scene's node tree into the trace\n"
+    "  at T screenshot FILE                 a PNG of what is shown\n"
+    "  at T quit                            end the run\n"
+    "\n"
+    "exit codes: 0 done, 1 no display or the game did not start, 2 bad option, script or folder.\n";
 
 namespace {
 
@@ -27,14 +62,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
         return out > 0 && out <= kMaxSide;
     };
     return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
-}
-
-bool parseSeconds(const std::string& text, double& out) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out) && out >= 0;
 }
 
 } // namespace
@@ -59,6 +86,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
             options.online = false;
         } else if (a == "--stats") {
             options.stats = true;
+        } else if (a == "--verbose") {
+            options.verbose = true;
         } else if (a == "--size") {
             if (!value(v))
                 return false;
@@ -82,8 +111,8 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
             if (!value(v))
                 return false;
             double s = 0;
-            if (!parseSeconds(v, s)) {
-                error = "--until wants a number of seconds, got \"" + v + "\"";
+            if (!parsePlainNumber(v, s, false)) {
+                error = "--until wants plain decimal seconds (0 or more), got \"" + v + "\"";
                 return false;
             }
             options.until = s;
@@ -102,6 +131,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
         }
     }
     return true;
+}
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 std::string defaultDataDir() {

@@ -24,6 +24,7 @@ struct HostOptions {
     bool online = false;
     std::string webBase;
     bool stats = false;
+    bool verbose = false; // debug log lines on stderr too
 
     // Not on the command line: a stand-in for the native library's application object
     // (tests). When unset, the native start entry makes the application.
@@ -39,6 +40,11 @@ std::string defaultDataDir();
 // The default asset folder: the placeholder pack written by the build.
 std::string defaultAssetDir();
 
+// Whether args ask for the help text (--help or -h anywhere).
+bool wantsHelp(const std::vector<std::string>& args);
+
+// The usage lines (printed after a bad option) and the whole help text (--help).
 extern const char* const kUsage;
+extern const char* const kHelp;
 
 } // namespace desktop

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "desktop/PlainNumber.h"
 
 namespace desktop {
 
@@ -27,37 +28,11 @@ std::vector<std::string> tokens(const std::string& line) {
     return out;
 }
 
-// Plain decimals only ("12", "-3.5"): no exponents, hex, "inf" or "nan", which strtod would take.
-bool number(const std::string& text, double& out, bool signedOk) {
-    size_t i = 0;
-    if (signedOk && i < text.size() && (text[i] == '-' || text[i] == '+'))
-        ++i;
-    auto digits = [&] {
-        size_t from = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i;
-        return i > from;
-    };
-    if (!digits())
-        return false;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        if (!digits())
-            return false;
-    }
-    if (i != text.size())
-        return false;
-    // from_chars takes no '+' and does not depend on the locale.
-    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
-    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
 bool point(const std::vector<std::string>& t, size_t at, engine::Vec2& out, std::string& why) {
     double x = 0, y = 0;
     // Beyond float's range a coordinate would turn into infinity on the way to the game.
     auto coordinate = [](const std::string& text, double& v) {
-        return number(text, v, true) && std::fabs(v) <= double(FLT_MAX);
+        return parsePlainNumber(text, v, true) && std::fabs(v) <= double(FLT_MAX);
     };
     if (!coordinate(t[at], x) || !coordinate(t[at + 1], y)) {
         why = "\"" + t[at] + " " + t[at + 1] + "\" is not a point X Y";
@@ -116,7 +91,7 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
     }
     ScriptCommand cmd;
     cmd.line = lineNumber;
-    if (!number(t[1], cmd.time, false)) {
+    if (!parsePlainNumber(t[1], cmd.time, false)) {
         why = "\"" + t[1] + "\" is not a time in seconds (0 or more)";
         return false;
     }
@@ -145,7 +120,7 @@ bool ScriptParser::parseLine(const std::string& line, int lineNumber, std::optio
     case Kind::Drag:
         if (!point(t, 3, cmd.from, why) || !point(t, 5, cmd.to, why))
             return false;
-        if (args == 5 && !number(t[7], cmd.seconds, false)) {
+        if (args == 5 && !parsePlainNumber(t[7], cmd.seconds, false)) {
             why = "\"" + t[7] + "\" is not a drag length in seconds (0 or more)";
             return false;
         }

@@ -39,6 +39,9 @@ void ScriptPlayer::beforeFrame(double t, ScriptTarget& target) {
     for (auto it = gestures_.begin(); it != gestures_.end();) {
         double elapsed = t - it->start;
         if (it->tap || elapsed + kEpsilon >= it->seconds) {
+            // A drag's last move reaches its end point, so what it carries lands where it is let go.
+            if (!it->tap)
+                target.touchMove(it->to);
             target.touchUp(it->tap ? it->from : it->to);
             it = gestures_.erase(it);
             continue;

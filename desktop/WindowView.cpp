@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/core/Director.h"
 
 namespace desktop {
@@ -12,6 +14,39 @@ WindowView::~WindowView() {
         SDL_DestroyRenderer(sdl_);
     if (window_)
         SDL_DestroyWindow(window_);
+}
+
+bool WindowView::startVideo(std::string& why) {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        why = std::string("cannot start SDL: ") + SDL_GetError();
+        return false;
+    }
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        why = std::string("the video driver \"") + chosen + "\" did not start (" + SDL_GetError() + ")";
+        return false;
+    }
+    // Left to itself SDL falls back to drivers that run without a display and show nothing.
+    std::string tried;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || !std::strcmp(name, "offscreen") || !std::strcmp(name, "dummy") ||
+            !std::strcmp(name, "evdev"))
+            continue;
+        // Without its runtime folder the Wayland client library prints an error of its own.
+        const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+        const char* socket = SDL_getenv("WAYLAND_DISPLAY");
+        if (!std::strcmp(name, "wayland") && !(runtime && *runtime) && !(socket && socket[0] == '/'))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        tried += (tried.empty() ? "" : ", ") + std::string(name);
+    }
+    why = "no display is available (tried " + (tried.empty() ? std::string("no driver") : tried) + ")";
+    return false;
 }
 
 bool WindowView::open(int width, int height, const engine::SurfaceAttributes& a, std::string& why) {
@@ -38,9 +73,6 @@ bool WindowView::open(int width, int height, const engine::SurfaceAttributes& a,
         why = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(sdl_, &info) == 0)
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     visible_ = engine::Size(static_cast<float>(width), static_cast<float>(height));
     renderer_ = std::make_unique<engine::SdlRenderer>(sdl_, visible_);
     return true;

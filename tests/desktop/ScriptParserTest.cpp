@@ -163,6 +163,9 @@ TEST(HostMain, BadInputEndsWithExitCodeTwo) {
         {"--size", "99999x10"},
         {"--until", "soon"},
         {"--until", "-1"},
+        {"--until", "0x10"},
+        {"--until", "1e3"},
+        {"--until", "inf"},
         {"--script"},
         {"--web-base", "ftp://example.com"},
         {"--headless", "--script", dir.file("missing.script"), "--data", dir.path()},
@@ -178,12 +181,35 @@ TEST(HostMain, BadInputEndsWithExitCodeTwo) {
     }
 }
 
+TEST(HostMain, MissingScriptIsNamedOnce) {
+    desktoptest::ScratchDir dir;
+    const std::string missing = dir.file("missing.script");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runMain({"--headless", "--script", missing, "--data", dir.path()}), 2);
+    std::string said = testing::internal::GetCapturedStderr();
+    size_t first = said.find(missing);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(missing, first + 1), std::string::npos) << said;
+}
+
+TEST(HostMain, HelpNamesEveryOptionAndScriptCommand) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runMain({"--headless", "--help"}), 0);
+    std::string help = testing::internal::GetCapturedStdout();
+    for (const char* word :
+         {"--headless",  "--size",    "--assets",   "--data",  "--script",     "--trace", "--until",
+          "--online",    "--offline", "--web-base", "--stats", "--verbose",    "--help",  " down ",
+          " move ",      " up ",      " tap ",      " drag ",  " key back",    " host ",  " background",
+          " foreground", " online",   " offline",   " dump",   " screenshot ", " quit"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
 TEST(HostOptions, ReadsEveryOption) {
     desktop::HostOptions o;
     std::string error;
     ASSERT_TRUE(desktop::parseHostOptions({"--headless", "--size", "640x480", "--assets", "A", "--data", "D",
                                            "--script", "S", "--trace", "-", "--until", "2.5", "--online",
-                                           "--web-base", "http://127.0.0.1:9000", "--stats"},
+                                           "--web-base", "http://127.0.0.1:9000", "--stats", "--verbose"},
                                           o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -198,6 +224,7 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.online);
     EXPECT_EQ(o.webBase, "http://127.0.0.1:9000");
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.verbose);
 
     desktop::HostOptions later;
     ASSERT_TRUE(desktop::parseHostOptions({"--online", "--offline"}, later, error));

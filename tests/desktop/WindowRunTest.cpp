@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -32,6 +33,25 @@ TEST(WindowRun, RendersAFrameAndWritesAScreenshot) {
     ASSERT_EQ(image.height, 240);
     const unsigned char* red = &image.rgba[(static_cast<size_t>(239 - 200) * 320 + 100) * 4];
     EXPECT_EQ((std::vector<int>{red[0], red[1], red[2]}), (std::vector<int>{200, 30, 30}));
+}
+
+// The dummy driver claims vsync and returns at once: the host still shows no frame before it
+// is due, so a second of game time takes a second.
+TEST(WindowRun, KeepsToTheFrameStepWhereVsyncIsNotHonoured) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::setLogToStderr(false);
+    desktoptest::ScratchDir dir;
+    auto options = desktoptest::probeOptions(dir.path());
+    options.headless = false;
+    options.until = 1.0;
+    desktop::DesktopHost host(std::move(options));
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(host.run(), 0);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    engine::setLogToStderr(true);
+    // 60 frames, the first at once.
+    EXPECT_GE(took.count(), 59.0 / 60);
 }
 
 } // namespace
