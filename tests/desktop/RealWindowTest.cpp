@@ -150,6 +150,9 @@ TEST_F(VirtualDisplay, WindowKeepsRealTimeAndShowsWhatHeadlessDraws) {
     ChildProcess::Environment env = noDisplay();
     env["DISPLAY"] = display;
     env["SDL_VIDEODRIVER"] = "x11";
+    // In the sanitizer builds: the X and GL client libraries keep some memory to the end of the
+    // process. Our own code's leaks are checked by the headless runs.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
     ASSERT_TRUE(window.start({KB_PROGRAM_PATH, "--script", dir.file("window.script"), "--data",
                               dir.file("window-data"), "--trace", dir.file("window.jsonl"), "--stats"},
                              env, dir.file("window.out"), dir.file("window.err")));
