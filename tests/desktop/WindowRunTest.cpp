@@ -13,19 +13,27 @@
 namespace {
 
 // No display in CI: SDL's dummy video driver still gives a window with a software renderer.
-TEST(WindowRun, RendersAFrameAndWritesAScreenshot) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::setLogToStderr(false);
+class WindowRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::setLogToStderr(false);
+        options = desktoptest::probeOptions(dir.path());
+        options.headless = false;
+    }
+    void TearDown() override { engine::setLogToStderr(true); }
+
     desktoptest::ScratchDir dir;
-    auto options = desktoptest::probeOptions(dir.path());
-    options.headless = false;
+    desktop::HostOptions options;
+};
+
+TEST_F(WindowRun, RendersAFrameAndWritesAScreenshot) {
     std::string shot = dir.file("window.png");
     std::ofstream(dir.file("run.script")) << "at 0.1 screenshot " << shot << "\nat 0.2 quit\n";
     options.scriptFile = dir.file("run.script");
     desktop::DesktopHost host(std::move(options));
     ASSERT_EQ(host.run(), 0);
-    engine::setLogToStderr(true);
 
     engine::Image image = engine::ImageCodec::decodeFile(shot);
     ASSERT_TRUE(image.ok());
@@ -37,19 +45,12 @@ TEST(WindowRun, RendersAFrameAndWritesAScreenshot) {
 
 // The dummy driver claims vsync and returns at once: the host still shows no frame before it
 // is due, so a second of game time takes a second.
-TEST(WindowRun, KeepsToTheFrameStepWhereVsyncIsNotHonoured) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::setLogToStderr(false);
-    desktoptest::ScratchDir dir;
-    auto options = desktoptest::probeOptions(dir.path());
-    options.headless = false;
+TEST_F(WindowRun, KeepsToTheFrameStepWhereVsyncIsNotHonoured) {
     options.until = 1.0;
     desktop::DesktopHost host(std::move(options));
     auto begin = std::chrono::steady_clock::now();
     ASSERT_EQ(host.run(), 0);
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
-    engine::setLogToStderr(true);
     // 60 frames, the first at once.
     EXPECT_GE(took.count(), 59.0 / 60);
 }
