@@ -151,8 +151,11 @@ TEST_F(VirtualDisplay, WindowKeepsRealTimeAndShowsWhatHeadlessDraws) {
     env["DISPLAY"] = display;
     env["SDL_VIDEODRIVER"] = "x11";
     // In the sanitizer builds: the X and GL client libraries keep some memory to the end of the
-    // process. Our own code's leaks are checked by the headless runs.
+    // process, and Mesa's drawing threads are not built for the race checker. Our own code is
+    // checked by the headless runs.
     env["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::ofstream(dir.file("tsan.supp")) << "race:_dri.so\n";
+    env["TSAN_OPTIONS"] = "suppressions=" + dir.file("tsan.supp");
     ASSERT_TRUE(window.start({KB_PROGRAM_PATH, "--script", dir.file("window.script"), "--data",
                               dir.file("window-data"), "--trace", dir.file("window.jsonl"), "--stats"},
                              env, dir.file("window.out"), dir.file("window.err")));
