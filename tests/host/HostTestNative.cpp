@@ -15,7 +15,6 @@
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
 #include "engine/platform/SettingsStore.h"
-#include "shell/AdConfiguration.h"
 #include "shell/AdmobHelper.h"
 #include "shell/GameState.h"
 #include "shell/ShellHooks.h"
@@ -189,10 +188,6 @@ JNIEXPORT jobjectArray JNICALL Java_kbtest_HostTestNative_events(JNIEnv* env, jc
                 json.push_back(e.toJson());
     }
     return stringArray(env, json);
-}
-
-JNIEXPORT jobjectArray JNICALL Java_kbtest_HostTestNative_adConfiguration(JNIEnv* env, jclass) {
-    return stringArray(env, shell::adConfigurationStrings());
 }
 
 } // extern "C"

@@ -1,13 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Texture.h"
+#include "engine/platform/MainQueue.h"
 #include "engine/platform/SettingsStore.h"
-#include "shell/BuildSettings.h"
+#include "game/AppDelegate.h"
 #include "shell/GameState.h"
+#include "shell/NativeMethods.h"
+#include "support/Harness.h"
 
 namespace {
 
@@ -175,8 +186,38 @@ TEST(GameState, ResetRestoresEveryStartValueButKeepsSettings) {
     engine::SettingsStore::instance().reset();
 }
 
-TEST(GameState, NamesAndKeys) {
-    EXPECT_STREQ(AppActivityClassName, buildSettings::appActivityClassPath);
-    EXPECT_EQ(std::string(AppActivityClassName).find('.'), std::string::npos);
-    EXPECT_EQ(settingsKeys::V4VC_PlayVideo(requestVideoItemIndex), "V4VC_PlayVideo1");
+// The keys as the settings file on disk holds them: the first-run defaults of a launch, then
+// the reward-video keys a host call writes.
+TEST(GameState, SettingsKeysReachTheFileUnderTheirNames) {
+    resetGameState();
+    test::Harness h;
+    auto fileHolds = [&](const std::map<std::string, std::string>& expected) {
+        std::ifstream in(h.dataDir() + "/" + engine::kSettingsFileName);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        ASSERT_TRUE(doc.IsObject()) << text.str();
+        std::map<std::string, std::string> found;
+        for (const auto& m : doc.GetObject()) {
+            rapidjson::StringBuffer value;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(value);
+            m.value.Accept(writer);
+            found[m.name.GetString()] = value.GetString();
+        }
+        EXPECT_EQ(found, expected);
+    };
+
+    AppDelegate app;
+    app.launch();
+    fileHolds({{"getPosterTurnIndex", "1"}, {"isSound", "true"}, {"isFirstTime", "true"}});
+
+    shell::native::myCppFunction();
+    engine::MainQueue::instance().drain();
+    fileHolds({{"getPosterTurnIndex", "1"},
+               {"isSound", "true"},
+               {"isFirstTime", "true"},
+               {"V4VC_PlayVideo1", "true"},
+               {"V4VC_VideoAdd", "true"}});
+    resetGameState();
 }

@@ -1,7 +1,6 @@
 #include <functional>
 
 #include "ShellFixture.h"
-#include "engine/platform/JsonWriter.h"
 #include "shell/AdmobHelper.h"
 #include "shell/NativeMethods.h"
 
@@ -63,15 +62,4 @@ TEST_F(HostBridgeTest, AdConfigurationNeverReachesTheTrace) {
     for (const auto& e : recorded.events())
         for (const auto& secret : ads)
             EXPECT_EQ(e.toJson().find(secret), std::string::npos) << e.toJson();
-}
-
-TEST_F(HostBridgeTest, UnredactedHostSeesTheSixStringsInOrder) {
-    engine::HostBridge::set(std::make_unique<engine::RecordingHostBridge>());
-    shell::native::initGameViaNative();
-    engine::JsonWriter args;
-    args.beginArray();
-    for (const auto& s : shell::adConfigurationStrings())
-        args.string(s);
-    args.endArray();
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"loadApp " + args.text()});
 }

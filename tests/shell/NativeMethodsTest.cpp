@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "engine/platform/JsonWriter.h"
 #include "engine/platform/Platform.h"
+#include "shell/BuildSettings.h"
 #include "shell/NativeMethods.h"
 
 using NativeMethodsTest = ShellFixture;
@@ -96,10 +98,21 @@ TEST_F(NativeMethodsTest, EndGameRunsTheHandlerOnTheMainThread) {
 }
 
 TEST_F(NativeMethodsTest, InitGameHandsTheAdConfigurationToLoadApp) {
+    // A host that redacts nothing sees the six build-time strings themselves, in the order
+    // the host's loadApp takes them: the first network's app and three ad units, then the
+    // second network's app and signature. The call is made at once, on the calling thread.
+    engine::HostBridge::set(std::make_unique<engine::RecordingHostBridge>());
     shell::native::initGameViaNative();
     auto calls = events("host");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].str("method"), "loadApp");
+    engine::JsonWriter expected;
+    expected.beginArray();
+    for (const char* s : {buildSettings::adAppId, buildSettings::adUnitId1, buildSettings::adUnitId2,
+                          buildSettings::adUnitId3, buildSettings::ad2AppId, buildSettings::ad2AppSignature})
+        expected.string(s);
+    expected.endArray();
+    EXPECT_EQ(calls[0].str("args"), expected.text());
     EXPECT_EQ(nativeCalls(recorded), std::vector<std::string>{"initGameViaNative"});
     EXPECT_EQ(engine::MainQueue::instance().pending(), 0u);
 }

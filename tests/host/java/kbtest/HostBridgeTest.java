@@ -156,7 +156,10 @@ public final class HostBridgeTest {
 
         takeCalls();
         hostNative("initGameViaNative");
-        checkEquals(List.of("loadApp(" + String.join("|", HostTestNative.adConfiguration()) + ")"), takeCalls(),
+        List<String> ads = new ArrayList<>();
+        for (int i = 1; i <= 6; i++)
+            ads.add(System.getProperty("kb.ad." + i));
+        checkEquals(List.of("loadApp(" + String.join("|", ads) + ")"), takeCalls(),
                     "initGameViaNative hands the six ad strings to loadApp");
 
         Feedback.endGame();

@@ -23,5 +23,4 @@ final class HostTestNative {
     static native int endGameCount();
     /** Recorded events of one kind, as JSON objects. */
     static native String[] events(String kind);
-    static native String[] adConfiguration();
 }
