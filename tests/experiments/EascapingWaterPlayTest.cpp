@@ -2,7 +2,7 @@
 // chains, its fold phase and its spoon drags.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
 
 #include "LevelMoves.h"
 #include "SequenceFixture.h"
@@ -14,10 +14,23 @@ using engine::Vec2;
 
 namespace {
 
-std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
-    return std::to_string(static_cast<int>(info.param.width)) + "x" +
-           std::to_string(static_cast<int>(info.param.height));
+std::string sizeName(engine::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
 }
+
+std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
+    return sizeName(info.param);
+}
+
+// Where the screen fit puts things on a view: the fit scale, the red bottle's tray spot
+// (centred placement of x 339) and the middle beaker's x 501 (its silhouette by stage
+// placement, its water by centred placement).
+struct FitCase {
+    engine::Size view;
+    float fitScale;
+    float redBottleX;
+    float middleBeakerX;
+};
 
 } // namespace
 
@@ -50,20 +63,19 @@ class EascapingWaterLevel : public SequenceFixture {
     test::ExperimentPlayer walker;
 };
 
-class EascapingWaterPlay : public EascapingWaterLevel, public ::testing::WithParamInterface<engine::Size> {
+class EascapingWaterPlay : public EascapingWaterLevel, public ::testing::WithParamInterface<FitCase> {
   protected:
-    EascapingWaterPlay() : EascapingWaterLevel(GetParam()) {}
+    EascapingWaterPlay() : EascapingWaterLevel(GetParam().view) {}
 };
 
 TEST_P(EascapingWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
+    const FitCase& c = GetParam();
     startWater();
-    const Vec2 s = water->stageScale();
-    const float fit = water->getFitScale();
-    EXPECT_FLOAT_EQ(fit, std::min(s.x, s.y));
-    // x 501 lands on the same point under both placements: the middle beaker lines up with
-    // its water on every screen.
-    EXPECT_FLOAT_EQ(water->shadow(3)->getPositionX(), h.findByImage("exp11_beaker_mix1.png")->getPositionX());
-    EXPECT_FLOAT_EQ(water->tool(6)->getPositionX(), fit * 339 + (s.x - fit) * 501);
+    EXPECT_FLOAT_EQ(water->getFitScale(), c.fitScale);
+    EXPECT_FLOAT_EQ(water->tool(6)->getPositionX(), c.redBottleX);
+    // The middle beaker lines up with its water on every screen.
+    EXPECT_FLOAT_EQ(water->shadow(3)->getPositionX(), c.middleBeakerX);
+    EXPECT_FLOAT_EQ(h.findByImage("exp11_beaker_mix1.png")->getPositionX(), c.middleBeakerX);
     ASSERT_TRUE(boardUp());
     // Input is back one second in, but the board keeps the tissue where it is.
     h.seconds(1.2);
@@ -101,12 +113,19 @@ TEST_P(EascapingWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) 
 
 // Square and near-square views too: the tissue there stands taller than the stage rows.
 INSTANTIATE_TEST_SUITE_P(Screens, EascapingWaterPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768),
-                                           engine::Size(1024, 1024), engine::Size(1152, 1024)),
-                         viewName);
+                         ::testing::Values(FitCase{{1024, 768}, 1, 339, 501},
+                                           // wider: 0.25 x 501 added to centred places
+                                           FitCase{{1280, 768}, 1, 464.25f, 626.25f},
+                                           // taller: fitted to the width, no margin
+                                           FitCase{{1024, 1024}, 1, 339, 501},
+                                           FitCase{{1152, 1024}, 1.125f, 381.375f, 563.625f}),
+                         [](const auto& info) { return sizeName(info.param.view); });
 
 // Both fold taps land on the tissue whatever the shape of the view: 4:3, 16:9, 16:10, 5:4, 1:1.
-using EascapingWaterFold = EascapingWaterPlay;
+class EascapingWaterFold : public EascapingWaterLevel, public ::testing::WithParamInterface<engine::Size> {
+  protected:
+    EascapingWaterFold() : EascapingWaterLevel(GetParam()) {}
+};
 
 TEST_P(EascapingWaterFold, FoldTapsCountAnywhereAndLeadToTheBeakers) {
     // The hand hints stay on the stage rows; the taps go to a bare spot of the table.

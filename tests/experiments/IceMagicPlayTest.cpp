@@ -121,7 +121,10 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     EXPECT_EQ(ice->iceCube->getLocalZOrder(), 2);
     EXPECT_FALSE(ice->hands[1]->isVisible());
     EXPECT_EQ(effects("exp6_3.mp3"), 1);
+    // The tool after the bowl, though a tap and a miss came between the bowl and the cube.
     EXPECT_EQ(ice->tools[3]->getOpacity(), 255);
+    EXPECT_EQ(ice->tools[4]->getOpacity(), 150);
+    EXPECT_FALSE(h.logged("no tool after tool"));
     auto w3 = watch(t0, 0.5, {{"input", [&] { return ice->isTouchOn(); }}});
     EXPECT_NEAR(w3["input"], 0.3, kWithinFrame);
     tapOn(ice->shadows[2].get()); // the bowl is done with
@@ -206,20 +209,6 @@ TEST_F(IceMagicPlayTest, PlaysFromTheMaterialsBoardToTheConclusionBoardAndBackTo
     ASSERT_TRUE(icePlayer.closeConclusion(40));
     ASSERT_TRUE(h.until([&] { return !h.events("scene").empty(); }, 2));
     EXPECT_EQ(h.events("scene").back().str("name"), "LevelSelect");
-}
-
-// The cube's put readies the tool after the bowl, not the one after whatever is selected now.
-TEST_F(IceMagicPlayTest, TheCubeOnThePlateReadiesTheThreadWhateverIsSelectedLater) {
-    enter();
-    ASSERT_TRUE(h.until([&] { return ice->isTouchOn(); }, 10));
-    placeNext("exp1_plate.png");
-    placeNext("exp6_ice_bowel.png");
-    ASSERT_TRUE(h.until([&] { return ice->isTouchOn(); }, 1));
-    ice->selectedTool = 3; // a selection moved on since the bowl went down
-    moveCubeTo(spot());
-    EXPECT_EQ(ice->shadows[2]->getTag(), 10);
-    EXPECT_EQ(ice->tools[3]->getOpacity(), 255);
-    EXPECT_FALSE(h.logged("no tool after tool"));
 }
 
 // The same moves, unchanged, on a wide view where the table objects carry a margin.

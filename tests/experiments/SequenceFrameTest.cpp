@@ -192,17 +192,28 @@ TEST_F(SequenceFrame, SoundRequestsLoopAndStopWithLogLine) {
 }
 
 TEST_F(SequenceFrame, BackKeyOpensExitBoardUnlessMaterialsBoardIsUp) {
-    startPlaying();
-    isKeyBackEnable = true;
+    auto exitBoards = [&] {
+        return h.findAll([](Node* n) {
+            auto* board = dynamic_cast<RingAlertExtra*>(n);
+            return board && board->variant() == RingAlertExtra::kExitBoard;
+        });
+    };
+    start();
+    // The materials board still up (on the levels whose input is back by now, the key flag
+    // alone holds the key: EveryLevelFrameTest).
+    h.seconds(1.2);
+    ASSERT_TRUE(boardUp());
     h.back();
-    EXPECT_EQ(h.findByClass("RingAlertExtra"), nullptr);
-    isKeyBackEnable = false;
+    EXPECT_TRUE(exitBoards().empty());
+    EXPECT_TRUE(h.events("effect", "file", "playSound.mp3").empty());
+
+    ASSERT_NO_FATAL_FAILURE(waitForBoardClose([&] { return level->isInputOn(); }));
     h.back();
-    auto* board = dynamic_cast<RingAlertExtra*>(h.findByClass("RingAlertExtra"));
-    ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->variant(), RingAlertExtra::kExitBoard);
-    EXPECT_EQ(board->getLocalZOrder(), 101);
-    EXPECT_EQ(board->getTag(), Node::kNoTag);
+    auto boards = exitBoards();
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]->getParent(), level);
+    EXPECT_EQ(boards[0]->getLocalZOrder(), 101);
+    EXPECT_EQ(boards[0]->getTag(), Node::kNoTag);
     EXPECT_FALSE(level->isInputOn());
     EXPECT_EQ(h.events("effect", "file", "playSound.mp3").size(), 1u);
 }

@@ -13,7 +13,20 @@ using engine::Vec2;
 
 namespace {
 
-class TrayFrameTest : public TrayFixture {};
+class TrayFrameTest : public TrayFixture {
+  protected:
+    // The back key's exit board, closed with its close button once it has popped up; the
+    // frame after, the scene has taken the board-closed signal.
+    void closeExitBoard() {
+        h.back();
+        ASSERT_TRUE(h.until([&] { return h.findByImage("BT_Close.png") != nullptr; }, 2));
+        EXPECT_FALSE(level->isTouchOn());
+        h.seconds(0.5);
+        tapOn(h.findByImage("BT_Close.png"));
+        ASSERT_TRUE(h.until([&] { return h.findByClass("RingAlertExtra") == nullptr; }, 2));
+        h.frames(1);
+    }
+};
 
 TEST_F(TrayFrameTest, BuildOpensTheMaterialsBoardWithInputOffAndLaysOutTheFrame) {
     isAdActive = true;
@@ -262,13 +275,26 @@ TEST_F(TrayFrameTest, FirstBoardCloseNarratesAndReadiesToolOneLaterClosesOnlyTur
     EXPECT_EQ(level->tools[1]->getOpacity(), TrayExperiment::readyOpacity);
     EXPECT_EQ(level->tools[2]->getOpacity(), TrayExperiment::waitingOpacity);
 
-    level->TouchStatus(false);
-    level->tools[1]->setOpacity(TrayExperiment::waitingOpacity);
-    RingIndex = 20; // the exit board closing, say
-    h.frames(1);
+    // The exit board opened and closed before anything is placed: input again, no second
+    // narration.
+    closeExitBoard();
     EXPECT_TRUE(level->isTouchOn());
     EXPECT_EQ(h.events("effect", "file", "exp2_1.mp3").size(), 1u);
-    EXPECT_EQ(level->tools[1]->getOpacity(), TrayExperiment::waitingOpacity);
+
+    // Closed in the middle of the soda's pour (input off until the pour ends): input comes back
+    // at once, nothing narrates and the vinegar stays dimmed until the pour readies it.
+    placeNext(
+        player, [&] { return level->isTouchOn(); }, "exp2_funnel.png");
+    placeNext(
+        player, [&] { return level->isTouchOn(); }, "exp2_soda.png");
+    ASSERT_FALSE(level->isTouchOn());
+    h.clearEvents();
+    closeExitBoard();
+    EXPECT_TRUE(level->isTouchOn());
+    for (const auto& e : h.events("effect"))
+        EXPECT_NE(e.str("file").rfind("exp2_", 0), 0u) << e.str("file"); // no narration
+    EXPECT_EQ(level->tools[3]->getOpacity(), TrayExperiment::waitingOpacity);
+    ASSERT_TRUE(h.until([&] { return level->tools[3]->getOpacity() == TrayExperiment::readyOpacity; }, 5));
 }
 
 } // namespace
