@@ -168,8 +168,10 @@ bool DesktopHost::shouldStop() const {
     double t = hostTime();
     if (options_.until)
         return t + kEpsilon >= *options_.until;
-    // Headless without an end time: the script's last command and one second more.
-    return options_.headless && player_.done() && t + kEpsilon >= player_.endTime() + 1.0;
+    // Headless without an end time: the script's last command and one second more. Commands
+    // made up during the run have no last one; a quit ends those.
+    return options_.headless && !options_.liveScript && player_.done() &&
+           t + kEpsilon >= player_.endTime() + 1.0;
 }
 
 double DesktopHost::runFrame() {
@@ -179,6 +181,9 @@ double DesktopHost::runFrame() {
     double t = hostTime();
     double upcoming = director.getGameTime() + (director.isAnimating() ? kStep : 0);
     stampFloor_.store(std::max(stampFloor_.load(), upcoming));
+    if (options_.liveScript)
+        for (auto& command : options_.liveScript(t))
+            player_.append(std::move(command));
     player_.beforeFrame(t, *this);
     // A quit before the frame's input ends the run before that frame.
     if (quit_)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/ScriptCommand.h"
+
 namespace engine {
 class Application;
 }
@@ -29,6 +31,10 @@ struct HostOptions {
     // Not on the command line: a stand-in for the native library's application object
     // (tests). When unset, the native start entry makes the application.
     std::function<std::unique_ptr<engine::Application>()> applicationFactory;
+    // Not on the command line: commands made up while the run goes, from what is on screen
+    // (random sessions). Called before each host frame with its host time; what it returns
+    // is played as if the script had held it.
+    std::function<std::vector<ScriptCommand>(double hostTime)> liveScript;
 };
 
 // Fills options from args (without the program name). False with a message in error for an

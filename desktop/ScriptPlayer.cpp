@@ -12,14 +12,22 @@ using Kind = ScriptCommand::Kind;
 } // namespace
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {
-    for (const auto& c : commands_) {
-        double end = c.time;
-        if (c.kind == Kind::Tap)
-            end += engine::Director::kFrameSeconds;
-        if (c.kind == Kind::Drag)
-            end += c.seconds + engine::Director::kFrameSeconds;
-        endTime_ = std::max(endTime_, end);
-    }
+    for (const auto& c : commands_)
+        extendEndTime(c);
+}
+
+void ScriptPlayer::append(ScriptCommand command) {
+    extendEndTime(command);
+    commands_.push_back(std::move(command));
+}
+
+void ScriptPlayer::extendEndTime(const ScriptCommand& c) {
+    double end = c.time;
+    if (c.kind == Kind::Tap)
+        end += engine::Director::kFrameSeconds;
+    if (c.kind == Kind::Drag)
+        end += c.seconds + engine::Director::kFrameSeconds;
+    endTime_ = std::max(endTime_, end);
 }
 
 bool ScriptPlayer::due(size_t i, double t) const {

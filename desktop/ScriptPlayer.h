@@ -33,6 +33,8 @@ class ScriptPlayer {
     ScriptPlayer() = default;
     // Commands in time order, equal times in file order (as the parser gives them).
     explicit ScriptPlayer(std::vector<ScriptCommand> commands);
+    // A command made up during the run, due at or after the last one given.
+    void append(ScriptCommand command);
 
     // Before the frame that ends at host time t: taps and drags in progress, then the
     // commands due by t up to the last acting one among them.
@@ -54,6 +56,7 @@ class ScriptPlayer {
         bool tap = false;
     };
 
+    void extendEndTime(const ScriptCommand& c);
     bool due(size_t i, double t) const;
     // An acting command due by t comes at or after position i.
     bool actingDueFrom(size_t i, double t) const;

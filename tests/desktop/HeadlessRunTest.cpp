@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "ProbeApp.h"
 #include "ScratchDir.h"
 #include "TraceFile.h"
 #include "desktop/DesktopHost.h"
+#include "desktop/ScriptParser.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
 
@@ -254,6 +257,51 @@ TEST_F(HeadlessRun, EqualTimesRunInFileOrder) {
     };
     EXPECT_NEAR(greenAt(before), 100, 2); // half-opaque green over black
     EXPECT_EQ(greenAt(after), 0);
+}
+
+// Commands made up during the run (the monkey's) play exactly as the same lines from a file, so a
+// session's script reproduces it.
+TEST_F(HeadlessRun, LiveCommandsPlayAsTheirScriptWould) {
+    const std::vector<std::string> lines = {"at 0.5000 tap 300 120",
+                                            "at 0.5000 dump",
+                                            "at 1.2000 background",
+                                            "at 1.5166 foreground",
+                                            "at 1.6000 drag 100 200 300 120 0.2",
+                                            "at 1.6000 key back",
+                                            "at 2.1000 dump",
+                                            "at 2.5000 quit"};
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    ASSERT_EQ(run(text, desktoptest::probeOptions(dir.path())), 0);
+    std::ifstream fromFile(dir.file("trace.jsonl"));
+    std::string expected((std::istreambuf_iterator<char>(fromFile)), std::istreambuf_iterator<char>());
+
+    // A fresh data folder; effect ids count on through the process, so they are left out.
+    std::filesystem::remove_all(dir.file("data"));
+    auto withoutIds = [](const std::string& trace) {
+        return std::regex_replace(trace, std::regex("\"id\":[0-9]+"), "\"id\":_");
+    };
+    auto options = desktoptest::probeOptions(dir.path());
+    size_t given = 0;
+    options.liveScript = [&](double t) {
+        std::vector<desktop::ScriptCommand> out;
+        std::optional<desktop::ScriptCommand> command;
+        std::string why;
+        while (given < lines.size() && std::stod(lines[given].substr(3)) <= t + 1e-9) {
+            EXPECT_TRUE(
+                desktop::ScriptParser::parseLine(lines[given], static_cast<int>(given) + 1, command, why));
+            out.push_back(*command);
+            ++given;
+        }
+        return out;
+    };
+    ASSERT_EQ(run("", options), 0);
+    std::ifstream live(dir.file("trace.jsonl"));
+    std::string actual((std::istreambuf_iterator<char>(live)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(given, lines.size());
+    EXPECT_NE(expected.find("\"ev\":\"tree\""), std::string::npos);
+    EXPECT_EQ(withoutIds(actual), withoutIds(expected));
 }
 
 // Script times are host time; game time stands while the app is in the background.

@@ -83,6 +83,11 @@ void LoopbackServer::route(const std::string& path, int code, std::string body, 
     routes_[path] = answer(code, body, extra);
 }
 
+void LoopbackServer::routeAnswer(const std::string& path, std::string answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path] = std::move(answer);
+}
+
 void LoopbackServer::acceptLoop() {
     while (!stopping_) {
         pollfd p{listenFd_, POLLIN, 0};

@@ -32,6 +32,9 @@ class LoopbackServer {
     int hits(const std::string& path) const;
     // A fixture answer for path, served before the built-in paths (later calls replace it).
     void route(const std::string& path, int code, std::string body, std::string contentType = "");
+    // The whole answer for path as it stands: bytes that are not HTTP, a length that lies, a
+    // redirect to one of the built-in paths.
+    void routeAnswer(const std::string& path, std::string answer);
     // Lets every /held request, waiting or still to come, answer.
     void release() { released_ = true; }
 
