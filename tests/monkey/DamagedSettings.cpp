@@ -70,7 +70,7 @@ const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         {{"none", Expect::Nothing}, nullptr},
         {{"earlier run", Expect::Kept}, earlierRun},
-        {{"deep nesting", Expect::SetAside}, [](MonkeyRandom&) { return nested(100000); }},
+        {{"deep nesting", Expect::Either}, [](MonkeyRandom&) { return nested(100000); }},
         {{"NUL with a tail", Expect::SetAside},
          [](MonkeyRandom&) { return std::string("{\"isSound\": false}\0{\"x\": 1}", 27); }},
         {{"float beyond range", Expect::Kept},

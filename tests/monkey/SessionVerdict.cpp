@@ -145,7 +145,7 @@ std::string SessionVerdict::checkTraceAndSettings(const SessionPlan& plan, const
     while (std::getline(in, line)) {
         ++number;
         rapidjson::Document event;
-        event.Parse(line.c_str(), line.size());
+        event.Parse<rapidjson::kParseIterativeFlag>(line.c_str(), line.size());
         if (event.HasParseError() || !event.IsObject() || !event.HasMember("t") || !event.HasMember("ev") ||
             !event["ev"].IsString())
             return "trace line " + std::to_string(number) + " is not a JSON event: " + printable(line);
@@ -174,7 +174,8 @@ std::string SessionVerdict::checkTraceAndSettings(const SessionPlan& plan, const
         if (!fs::is_regular_file(file, ec))
             return "the settings path is not a regular file at the end";
         std::string text = readFile(file);
-        stored.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+        stored.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(text.data(),
+                                                                                          text.size());
         if (stored.HasParseError() || !stored.IsObject())
             return "the settings file does not parse as one object: " + printable(text);
     }
@@ -200,7 +201,8 @@ std::string SessionVerdict::checkTraceAndSettings(const SessionPlan& plan, const
     // Kept: what the session did not write is still as it was.
     rapidjson::Document original;
     std::string bytes = DamagedSettings::bytes(plan.settings, plan.seed);
-    original.Parse<rapidjson::kParseFullPrecisionFlag>(bytes.data(), bytes.size());
+    original.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(bytes.data(),
+                                                                                        bytes.size());
     if (original.HasParseError() || !original.IsObject())
         return "";
     for (const auto& [key, value] : members(original)) {
