@@ -90,7 +90,8 @@ SessionOutcome SessionPool::await(int pid) {
 }
 
 bool SessionPool::runOne(const SessionPlan& plan, const std::string& replayScript) {
-    std::string dir = sessionDir(plan.seed);
+    // Beside the failing session's own folder, which stays as it was.
+    std::string dir = sessionDir(plan.seed) + (replayScript.empty() ? "" : "-replay");
     int pid = spawn(plan, dir, replayScript);
     if (pid < 0) {
         std::fprintf(stderr, "monkey: cannot start a session\n");
