@@ -126,6 +126,13 @@ int SessionPool::run() {
     auto finish = [&](const Running& r, const SessionOutcome& outcome) {
         std::string reason = SessionVerdict::judge(r.plan, r.dir, outcome, scenes_);
         ++done;
+        // Long runs say how far they are, ten times.
+        if (options_.sessions >= 1000 && done % (options_.sessions / 10) == 0) {
+            std::printf(
+                "monkey: %llu of %llu sessions, %d failed so far\n", static_cast<unsigned long long>(done),
+                static_cast<unsigned long long>(options_.sessions), failed + (reason.empty() ? 0 : 1));
+            std::fflush(stdout);
+        }
         std::error_code ec;
         if (reason.empty()) {
             if (!options_.keepPassing)

@@ -1,5 +1,6 @@
 #include "SessionRun.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -71,7 +72,7 @@ int SessionRun::run(const SessionPlan& plan, const std::string& dir, const std::
     }
     InputMonkey monkey(plan, script);
 
-    int open = 0; // requests without their answer yet
+    std::atomic<int> open{0}; // requests without their answer yet (events may come from any thread)
     int sink = engine::Recorder::instance().addSink([&open](const engine::TraceEvent& e) {
         if (e.ev == "http")
             ++open;
