@@ -40,11 +40,10 @@ void HttpClient::get(HttpRequest request, Callback callback) {
     std::string why;
     if (!isWebUrl(request.url, &why)) {
         logPrint(LogPriority::Warn, kTag, "request refused: %s", why.c_str());
+        Job refused{std::move(request), std::move(callback)};
         HttpResponse response;
         response.error = why;
-        response.url = request.url;
-        response.tag = request.tag;
-        deliver(std::move(response), request.owner, std::move(callback));
+        finish(refused, std::move(response));
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
