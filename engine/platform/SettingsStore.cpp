@@ -16,17 +16,6 @@ namespace engine {
 namespace {
 const char* const kTag = "settings";
 
-template <typename T> const char* typeName() {
-    if constexpr (std::is_same_v<T, bool>)
-        return "bool";
-    else if constexpr (std::is_same_v<T, int>)
-        return "int";
-    else if constexpr (std::is_same_v<T, float>)
-        return "float";
-    else
-        return "string";
-}
-
 // Keys end up as JSON object names, so they must be text: valid UTF-8, no NUL.
 bool isValidKey(const std::string& key) {
     if (key.empty() || key.find('\0') != std::string::npos)
@@ -125,7 +114,7 @@ template <typename T> T SettingsStore::get(const std::string& key, T def) const 
         const char* stored = SettingsFile::typeName(it->second);
         lock.unlock();
         logPrint(LogPriority::Warn, kTag, "setting \"%s\" holds a %s, read as %s: using the default",
-                 key.c_str(), stored, typeName<T>());
+                 key.c_str(), stored, SettingsFile::typeName(Value(std::in_place_type<T>)));
     }
     return def;
 }
