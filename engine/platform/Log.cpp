@@ -14,14 +14,19 @@ std::atomic<bool> toStderr{true};
 std::atomic<int> lowestPrinted{static_cast<int>(LogPriority::Verbose)};
 
 void emit(LogPriority priority, const char* tag, const char* format, va_list args) {
+    const bool print = toStderr.load() && static_cast<int>(priority) >= lowestPrinted.load();
+    Recorder& recorder = Recorder::instance();
+    // The game logs on every touch move: nothing is formatted for a line that goes nowhere.
+    if (!print && !recorder.listening())
+        return;
     char buf[2048];
     std::vsnprintf(buf, sizeof buf, format ? format : "", args);
-    if (toStderr.load() && static_cast<int>(priority) >= lowestPrinted.load()) {
+    if (print) {
         static const char letters[] = "??VDIWE";
         int p = static_cast<int>(priority);
         std::fprintf(stderr, "%c/%s: %s\n", (p >= 2 && p <= 6) ? letters[p] : '?', tag, buf);
     }
-    Recorder::instance().record("log", {{"tag", tag ? tag : ""}, {"text", std::string(buf)}});
+    recorder.record("log", {{"tag", tag ? tag : ""}, {"text", std::string(buf)}});
 }
 } // namespace
 
