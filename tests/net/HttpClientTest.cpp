@@ -36,6 +36,17 @@ bool drainUntil(const std::function<bool()>& done,
     return true;
 }
 
+std::string text(const HttpResponse& r) {
+    return std::string(r.body.begin(), r.body.end());
+}
+
+void waitForHit(const LoopbackServer& server, const std::string& path, int count = 1) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (server.hits(path) < count && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(server.hits(path), count) << path;
+}
+
 class HttpClientTest : public ::testing::Test {
   protected:
     test::EventList recorded;
@@ -84,7 +95,7 @@ TEST_F(HttpClientTest, SuccessDeliversBodyAndIsRecorded) {
     EXPECT_TRUE(r.succeeded);
     EXPECT_EQ(r.code, 200);
     EXPECT_EQ(r.error, "");
-    EXPECT_EQ(std::string(r.body.begin(), r.body.end()), LoopbackServer::kOkBody);
+    EXPECT_EQ(text(r), LoopbackServer::kOkBody);
     EXPECT_EQ(r.tag, "morebooks");
     EXPECT_EQ(r.url, server.url("/ok"));
 
@@ -151,7 +162,7 @@ TEST_F(HttpClientTest, BodyLimitAbortsTransfer) {
 TEST_F(HttpClientTest, RedirectsAreBoundedAndStayOnTheWeb) {
     HttpResponse three = fetch(server.url("/redirect/3"));
     EXPECT_TRUE(three.succeeded) << three.error;
-    EXPECT_EQ(std::string(three.body.begin(), three.body.end()), "landed");
+    EXPECT_EQ(text(three), "landed");
 
     HttpResponse four = fetch(server.url("/redirect/4"));
     EXPECT_FALSE(four.succeeded);
@@ -204,7 +215,7 @@ TEST_F(HttpClientTest, BadUrlsFailWithoutTransfer) {
     // The same client still fetches through the injected transport.
     HttpResponse ok = fetch("http://example.invalid/doc");
     EXPECT_TRUE(ok.succeeded);
-    EXPECT_EQ(std::string(ok.body.begin(), ok.body.end()), "fake");
+    EXPECT_EQ(text(ok), "fake");
     EXPECT_EQ(calls->load(), 1);
 }
 
@@ -240,30 +251,13 @@ TEST_F(HttpClientTest, ShutdownCancelsRunningTransferAndClientRestarts) {
     request.url = server.url("/stall");
     request.owner = owner.handle();
     client.get(request, [&](const HttpResponse&) { ran = true; });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (server.hits("/stall") == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    waitForHit(server, "/stall");
     client.shutdown(); // returns although the server never answers and the timeout is 30 s
     client.shutdown();
     MainQueue::instance().drain();
     EXPECT_FALSE(ran);
 
     EXPECT_TRUE(fetch(server.url("/ok")).succeeded);
-}
-
-} // namespace
-
-namespace {
-
-std::string text(const HttpResponse& r) {
-    return std::string(r.body.begin(), r.body.end());
-}
-
-void waitForHit(const LoopbackServer& server, const std::string& path, int count = 1) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (server.hits(path) < count && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_EQ(server.hits(path), count) << path;
 }
 
 TEST_F(HttpClientTest, SlowRequestDoesNotHoldBackOtherOwners) {
