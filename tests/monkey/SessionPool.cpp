@@ -22,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 } // namespace
 
 std::string SessionPool::sessionDir(uint64_t seed) const {
@@ -201,7 +194,7 @@ void SessionPool::writeFailure(const SessionPlan& plan, const std::string& dir, 
     std::error_code ec;
     fs::create_directories(failures, ec);
     fs::path file = failures / ("seed-" + std::to_string(plan.seed) + ".script");
-    std::string script = readFile(fs::path(dir) / SessionRun::kScriptName);
+    std::string script = SessionRun::readFile(fs::path(dir) / SessionRun::kScriptName);
     // The session's own head (its plan) is already at the top of its script.
     std::ofstream out(file, std::ios::binary);
     out << "# FAILED: " << reason << "\n"

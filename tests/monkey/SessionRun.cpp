@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "DamagedSettings.h"
@@ -99,6 +100,13 @@ int SessionRun::run(const SessionPlan& plan, const std::string& dir, const std::
     if (script)
         std::fclose(script);
     return code;
+}
+
+std::string SessionRun::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 } // namespace monkey

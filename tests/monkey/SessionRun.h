@@ -22,6 +22,8 @@ class SessionRun {
 
     // The host's exit code, or 1 when the folder could not be laid out.
     static int run(const SessionPlan& plan, const std::string& dir, const std::string& replayScript = "");
+    // A file of the session's folder, whole (empty when it cannot be read).
+    static std::string readFile(const std::string& path);
 };
 
 } // namespace monkey

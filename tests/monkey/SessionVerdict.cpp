@@ -22,13 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using Expect = DamagedSettings::Case::Expect;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A line quoted for a one-line verdict: control and high bytes as \xNN, at most 160 bytes.
 std::string printable(const std::string& text) {
     std::string out;
@@ -85,7 +78,7 @@ bool setAsideUnchanged(const SessionPlan& plan, const fs::path& folder) {
         if (DamagedSettings::isFolder(plan.settings)) {
             if (fs::is_directory(entry.path() / "inside", ec))
                 return true;
-        } else if (fs::is_regular_file(entry.path(), ec) && readFile(entry.path()) == original) {
+        } else if (fs::is_regular_file(entry.path(), ec) && SessionRun::readFile(entry.path()) == original) {
             return true;
         }
     }
@@ -173,7 +166,7 @@ std::string SessionVerdict::checkTraceAndSettings(const SessionPlan& plan, const
     if (haveFile) {
         if (!fs::is_regular_file(file, ec))
             return "the settings path is not a regular file at the end";
-        std::string text = readFile(file);
+        std::string text = SessionRun::readFile(file);
         stored.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(text.data(),
                                                                                           text.size());
         if (stored.HasParseError() || !stored.IsObject())
