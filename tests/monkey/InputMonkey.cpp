@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "screens/LevelSelect.h"
 
 namespace monkey {
 
@@ -23,6 +24,26 @@ std::string timeText(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4f", std::floor(t * 10000 + 1e-7) / 10000);
     return buf;
+}
+
+// The first visible picture of that name, and its box in the view (not clipped to it).
+engine::Node* findPicture(engine::Node& node, const std::string& image, engine::Rect& box) {
+    if (!node.isVisible())
+        return nullptr;
+    if (node.imageName() == image) {
+        engine::Size size = node.getContentSize();
+        box = node.nodeToWorldTransform().applyRect(engine::Rect(0, 0, size.width, size.height));
+        if (box.size.width > 0 && box.size.height > 0)
+            return &node;
+    }
+    for (const auto& child : node.getChildren())
+        if (engine::Node* found = findPicture(*child, image, box))
+            return found;
+    return nullptr;
+}
+
+std::string cardImage(int card) {
+    return "BT_select" + std::to_string(card) + ".png";
 }
 
 } // namespace
@@ -75,6 +96,10 @@ std::string InputMonkey::make(double t) {
             return hostCall();
         return random_.chance(0.5) ? "online" : "offline";
     }
+    // Mostly straight on to the target card; the rest is noise as everywhere.
+    if (plan_.targetCard && !steered_ && !fingerDown_ && t >= touchFreeAt_ && random_.chance(0.75))
+        if (std::optional<std::string> words = steer(t))
+            return *words;
     enum { Touch, Back, Host, Background, Connectivity, Dump, Screenshot };
     size_t what = random_.weighted({75, 3, 7, 3, 5, 1, 0.15});
     switch (what) {
@@ -103,6 +128,52 @@ std::string InputMonkey::hostCall() {
     if (random_.chance(0.01))
         return "host endGame";
     return std::string("host ") + kNativeMethods[random_.below(std::size(kNativeMethods))];
+}
+
+std::optional<std::string> InputMonkey::steer(double t) {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene)
+        return std::nullopt;
+    engine::Rect box;
+    auto tapCentre = [&](const engine::Rect& r) {
+        touchFreeAt_ = t + 2 * kFrame;
+        return "tap " + point({r.getMidX(), r.getMidY()});
+    };
+    if (findPicture(*scene, "play.png", box))
+        return tapCentre(box);
+    // The centred card is the one over the middle of the view; none while the carousel slides.
+    engine::Vec2 middle(plan_.width / 2.f, plan_.height / 2.f);
+    int centred = 0;
+    bool carousel = false;
+    for (int card = 1; card <= LevelSelect::kCardCount; ++card) {
+        if (!findPicture(*scene, cardImage(card), box))
+            continue;
+        carousel = true;
+        if (box.containsPoint(middle)) {
+            centred = card;
+            break;
+        }
+    }
+    if (!carousel) {
+        // Away from the title and level select after a tap on the card: its experiment is on.
+        if (t - cardTappedAt_ < 10)
+            steered_ = true;
+        return std::nullopt;
+    }
+    if (!centred)
+        return "";
+    if (centred == plan_.targetCard) {
+        // The card opens its experiment two seconds after the tap; a tap that was not taken
+        // (a board in front) is made again after that.
+        if (t - cardTappedAt_ < 3)
+            return "";
+        findPicture(*scene, cardImage(centred), box);
+        cardTappedAt_ = t;
+        return tapCentre(box);
+    }
+    if (!findPicture(*scene, centred < plan_.targetCard ? "BT_select_next.png" : "BT_select_back.png", box))
+        return std::nullopt;
+    return tapCentre(box);
 }
 
 std::string InputMonkey::touch(double t) {

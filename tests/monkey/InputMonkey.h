@@ -1,11 +1,13 @@
 #pragma once
 // Makes up a session's input as it goes, from what is on screen: taps and drags aimed mostly at
 // the boxes of the running scene's pictures (buttons most of all), stray touches, back keys,
-// the host's native calls, trips to the background and connectivity flips. Each command is
+// the host's native calls, trips to the background and connectivity flips. When the plan names a
+// level-select card, it mostly heads there first: Play, then arrow after arrow. Each command is
 // written as a script line before it is played, so the script of a session that dies is
 // whole up to its last command.
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ class InputMonkey {
     std::string make(double t);
     std::string touch(double t);
     std::string hostCall();
+    // Towards the plan's target card: Play on the title, the carousel's arrows, then the card.
+    // Nothing when neither is on screen; an empty line while the carousel slides.
+    std::optional<std::string> steer(double t);
     void collect(engine::Node& node, std::vector<Target>& out) const;
     engine::Vec2 aimedPoint();
     engine::Vec2 anyPoint();
@@ -56,6 +61,8 @@ class InputMonkey {
     std::string lastTap_;
     std::map<std::string, int> poked_; // targets aimed at so far, by class and picture
     int line_ = 0;
+    bool steered_ = false;      // the target card was tapped and its experiment opened
+    double cardTappedAt_ = -10; // host time of the last tap on the target card
 };
 
 } // namespace monkey

@@ -5,6 +5,7 @@
 
 #include "DamagedSettings.h"
 #include "MonkeyRandom.h"
+#include "screens/LevelSelect.h"
 
 namespace monkey {
 
@@ -50,6 +51,8 @@ SessionPlan SessionPlan::fromSeed(uint64_t seed) {
     plan.web.images = answer(random, MonkeyServer::imageAnswers().size());
     if (random.chance(0.1))
         plan.folderLostAt = random.chance(0.2) ? 0.0 : random.real(0, plan.seconds);
+    if (random.chance(0.5))
+        plan.targetCard = 1 + static_cast<int>(random.below(LevelSelect::kCardCount));
     return plan;
 }
 
@@ -73,6 +76,11 @@ std::string SessionPlan::describe() const {
     out += line;
     if (folderLostAt) {
         std::snprintf(line, sizeof line, "# the data folder becomes a regular file at %.4f\n", *folderLostAt);
+        out += line;
+    }
+    if (targetCard) {
+        std::snprintf(line, sizeof line, "# heads for level-select card %d (level %d)\n", targetCard,
+                      LevelSelect::levelOfCard(targetCard));
         out += line;
     }
     return out;

@@ -21,6 +21,9 @@ struct SessionPlan {
     WebPlan web;
     // Host time at which the data folder is swapped for a regular file.
     std::optional<double> folderLostAt;
+    // Level-select card (1 to 14) the session heads for from the title before playing at
+    // random; 0 for none. Far cards take many arrow taps in a row, which random play rarely makes.
+    int targetCard = 0;
 
     static SessionPlan fromSeed(uint64_t seed);
     // Comment lines (each starting with "# ") for the head of the session's script.
