@@ -166,14 +166,11 @@ void RingAlert::loadDataWithRapidJson() {
         giveUp();
         return;
     }
-    // An empty list names no poster: the previous visit's link must not be stored for this turn.
-    if (doc.entries.empty()) {
-        logPrint(LogPriority::Warn, "web", "bannerFile.json not used: banner%d holds no poster", turn_);
-        giveUp();
-        return;
+    // An empty list leaves the values read before in place, and the turn goes on with them.
+    if (!doc.entries.empty()) {
+        webPosterURL = doc.entries.back().image;
+        webPosterGameLink = doc.entries.back().link;
     }
-    webPosterURL = doc.entries.back().image;
-    webPosterGameLink = doc.entries.back().link;
 
     SettingsStore& settings = SettingsStore::instance();
     std::string old = settings.getString(linkKey(turn_));
@@ -239,6 +236,7 @@ TexturePtr RingAlert::loadSavedPoster(int turn) const {
 }
 
 void RingAlert::showPicture(const TexturePtr& picture, bool rerender) {
+    rerenderPending_ = rerender;
     poster->setTexture(picture);
     poster->setVisible(true);
 
@@ -263,24 +261,33 @@ void RingAlert::showPicture(const TexturePtr& picture, bool rerender) {
 }
 
 void RingAlert::generatePosterImage() {
+    rerenderPending_ = false;
+    savedCopyCurrent_ = renderPosterToFile();
+    // A close during the entrance marked the turn saved on the strength of this copy.
+    if (closing_ && !savedCopyCurrent_)
+        SettingsStore::instance().setBool(cachedKey(turn_), false);
+}
+
+bool RingAlert::renderPosterToFile() {
     const TexturePtr& picture = poster->getTexture();
     if (!picture || picture->empty())
-        return;
+        return false;
     const float w = static_cast<float>(picture->width());
     const float h = static_cast<float>(picture->height());
     const float targetW = w * fitScale, targetH = h * fitScale;
     const float limit = static_cast<float>(ImageCodec::kMaxImageSide);
     if (!(targetW >= 1 && targetH >= 1 && targetW <= limit && targetH <= limit)) {
         logPrint(LogPriority::Warn, "web", "poster not saved: %.0f x %.0f pixels", targetW, targetH);
-        return;
+        return false;
     }
     auto copy = Sprite::createWithTexture(picture);
     copy->setPosition(targetW / 2, targetH / 2);
     copy->setScale(fitScale);
     addChild(copy);
-    savedCopyCurrent_ = renderNodeToFile(copy.get(), static_cast<int>(targetW), static_cast<int>(targetH),
-                                         posterFileName(turn_), ImageFormat::Png);
+    bool saved = renderNodeToFile(copy.get(), static_cast<int>(targetW), static_cast<int>(targetH),
+                                  posterFileName(turn_), ImageFormat::Png);
     copy->setVisible(false);
+    return saved;
 }
 
 void RingAlert::onTouchBegan(const Touches& touches) {
@@ -315,21 +322,20 @@ void RingAlert::onwebClose(Node*) {
     TouchStatus(false);
     if (AlertIndex == kFetchPoster) {
         SettingsStore& settings = SettingsStore::instance();
-        // Marked saved only when "webPoster%d.png" holds this very picture.
-        if (savedCopyCurrent_)
+        // Marked saved only when "webPoster%d.png" holds this very picture, or will once the
+        // entrance, which the close lets finish, has re-rendered it.
+        if (savedCopyCurrent_ || rerenderPending_)
             settings.setBool(cachedKey(turn_), true);
         closeButton->setEnabled(false);
         settings.setInt(kLastPosterWas, turn_);
         settings.setInt(settingsKeys::getPosterTurnIndex, turn_ + 1 > kTurns ? 1 : turn_ + 1);
         const float x = landscape() ? 512 : 384;
         const float y = landscape() ? 384 : 512;
-        poster->stopAllActions();
         poster->runAction(
             act::sequence(act::moveTo(0.3, design(x, y + 30)), act::moveTo(0.3, design(x, y - 30)),
                           act::moveTo(0.4, design(x, -1500)), act::call([this] { onwebCloseDelay(); })));
         return;
     }
-    poster->stopAllActions();
     poster->runAction(act::sequence(act::scaleTo(0.3, fitScale), act::scaleTo(0.3, 0),
                                     act::call([this] { onwebCloseDelay(); })));
 }

@@ -54,6 +54,8 @@ class RingAlert : public engine::Layer {
     // A picture saved in the writable folder, decoded; null when it cannot be loaded.
     engine::TexturePtr loadSavedPoster(int turn) const;
     void showPicture(const engine::TexturePtr& picture, bool rerender);
+    // Renders the shown poster to the turn's file; false when nothing was saved.
+    bool renderPosterToFile();
     bool stillWanted() const;
     engine::Vec2 design(float x, float y) const { return {scaleX * x, scaleY * y}; }
     bool landscape() const;
@@ -72,4 +74,6 @@ class RingAlert : public engine::Layer {
     bool closing_ = false;
     // The turn's "webPoster%d.png" holds the picture on show (so the close may mark it cached).
     bool savedCopyCurrent_ = false;
+    // A downloaded picture is on its entrance, at whose end it is re-rendered.
+    bool rerenderPending_ = false;
 };

@@ -108,7 +108,7 @@ class WebFailureTest : public WebFixture {
 };
 
 // One test per row, so the rows run side by side.
-constexpr int kRowCount = 22;
+constexpr int kRowCount = 21;
 
 class WebFailureRows : public WebFailureTest, public ::testing::WithParamInterface<int> {
   protected:
@@ -140,7 +140,6 @@ std::vector<WebFailureTest::Row> WebFailureRows::rows() {
         {"not JSON", document(fromFixture("not-json.txt")), Outcome::GivesUpSaved},
         {"root is an array", document(text("[{\"banner1\":[]}]")), Outcome::GivesUpSaved},
         {"missing arrays", document(fromFixture("missing-arrays.json")), Outcome::GivesUpSaved},
-        {"the turn's array is empty", document(text("{\"banner1\":[]}")), Outcome::GivesUpSaved},
         {"wrong member types", document(fromFixture("wrong-types.json")), Outcome::GivesUpSaved},
         {"nested 100000 deep", document(text("{\"banner1\":" + std::string(100000, '['))),
          Outcome::GivesUpSaved},

@@ -34,6 +34,18 @@ class WebPosterTest : public WebFixture {
         EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
         h.frames(1); // the screen takes the signal
     }
+    // The next visit reads what the last one left: the settings as their file holds them and
+    // the saved pictures. A new run also starts from fresh globals.
+    void nextVisit(bool newRun) {
+        if (newRun) {
+            resetGameState();
+            deviceOrientation = 1;
+            isSplash = true;
+        }
+        settings().open(settings().path());
+        freshScreen();
+        h.clearEvents();
+    }
     std::string posterUrl;
 };
 
@@ -174,4 +186,89 @@ TEST_F(WebPosterTest, TheSavedVariantShowsTheLastClosedPosterOrClosesAtOnce) {
     EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
     EXPECT_EQ(isWebPosterLoaded, 3) << "a 202 close leaves it unchanged";
     EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2) << "and does not advance the turn";
+}
+
+TEST_F(WebPosterTest, ACloseDuringTheEntranceLetsItFinishSoItsPictureIsSavedForTheNextVisit) {
+    RingAlert* poster = shownPoster();
+    h.frames(30); // half-way in: the close button is on screen
+    ASSERT_GT(poster->posterNode()->getNumberOfRunningActions(), 0u);
+    engine::Button* close = poster->closeButtonNode();
+    h.down(test::Harness::worldCenter(close));
+    h.up(test::Harness::worldCenter(close)); // the poster moves on between the two
+    const double closedAt = h.now();
+    EXPECT_TRUE(settings().getBool("isWebPosterLoadedInCache1"));
+    EXPECT_EQ(settings().getInt("getPosterTurnIndex"), 2);
+    EXPECT_EQ(savedFile("webPoster1.png"), "<missing>") << "the re-render ends the entrance";
+
+    ASSERT_TRUE(h.until([&] { return !h.findByClass("RingAlert"); }, 2));
+    EXPECT_NEAR(h.now() - closedAt, 1.0, 0.02);
+    EXPECT_EQ(h.events("file", "name", "webPoster1.png").size(), 1u);
+    int w = 0, hgt = 0;
+    ASSERT_TRUE(engine::ImageCodec::readImageSize(h.dataDir() + "/webPoster1.png", w, hgt));
+    EXPECT_EQ(w, 920);
+    EXPECT_EQ(savedFile("webPoster2.png"), "<missing>")
+        << "saved for the turn shown, not the one stored since";
+
+    nextVisit(/*newRun=*/true);
+    settings().setInt("getPosterTurnIndex", 1);
+    poster = shownPoster();
+    EXPECT_EQ(requestsTo(posterUrl), 0) << "the saved copy, not a second download";
+    EXPECT_EQ(poster->posterNode()->getTexture()->width(), 920);
+}
+
+TEST_F(WebPosterTest, ATurnWhoseArrayIsEmptyGoesOnWithTheValuesReadBefore) {
+    // Turn 2 is read and closed; the fixture's "banner3" is empty.
+    settings().setInt("getPosterTurnIndex", 2);
+    const std::string poster2 = serveImage("/img/poster2.png", 920, 690);
+    closePoster(shownPoster());
+    ASSERT_EQ(settings().getInt("getPosterTurnIndex"), 3);
+
+    nextVisit(/*newRun=*/false);
+    RingAlert* poster = shownPoster();
+    EXPECT_EQ(poster->turn(), 3);
+    EXPECT_EQ(settings().getString("webPosterGameLink3"), "market://details?id=poster2");
+    EXPECT_EQ(requestsTo(poster2), 1) << "the turn's stored link differed";
+    ASSERT_TRUE(waitFor([&] { return savedFile("webPoster3.png") != "<missing>"; }));
+    closePoster(poster);
+    EXPECT_TRUE(settings().getBool("isWebPosterLoadedInCache3"));
+
+    nextVisit(/*newRun=*/false);
+    settings().setInt("getPosterTurnIndex", 3);
+    shownPoster();
+    EXPECT_EQ(requestsTo(poster2), 0) << "same link, turn saved: the saved copy";
+
+    // A new run has read nothing before: no address, so no picture, and no crash or signal.
+    nextVisit(/*newRun=*/true);
+    settings().setInt("getPosterTurnIndex", 3);
+    poster = openPoster();
+    ASSERT_TRUE(waitFor([&] { return h.logged("image address refused"); }));
+    settle(0.2);
+    EXPECT_EQ(h.events("http").size(), 1u) << "the document only";
+    EXPECT_FALSE(poster->posterNode()->isVisible());
+    EXPECT_EQ(screen->signals, 0);
+}
+
+TEST_F(WebPosterTest, AChangedPosterClosedDuringItsEntranceButNotSavedIsDownloadedAgain) {
+    closePoster(shownPoster());
+    const std::string oldPicture = savedFile("webPoster1.png");
+
+    std::string doc = fixture("bannerFile.json");
+    doc.replace(doc.find("store/poster1"), 13, "store/changed");
+    serveDocument(kBannerPath, doc);
+    // 1100 pixels at a fit of 4 is past the largest picture the re-render writes.
+    h.director().setView({4096, 3072});
+    serveImage("/img/poster1.png", 1100, 825);
+    nextVisit(/*newRun=*/false);
+    settings().setInt("getPosterTurnIndex", 1);
+    RingAlert* poster = shownPoster();
+    poster->onwebClose(nullptr);
+    ASSERT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
+    EXPECT_TRUE(h.logged("poster not saved"));
+    EXPECT_EQ(savedFile("webPoster1.png"), oldPicture);
+    EXPECT_FALSE(settings().getBool("isWebPosterLoadedInCache1")) << "the old picture must not pass for it";
+
+    nextVisit(/*newRun=*/false);
+    settings().setInt("getPosterTurnIndex", 1);
+    shownPoster();
+    EXPECT_EQ(requestsTo(posterUrl), 1);
 }
