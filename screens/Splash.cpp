@@ -131,11 +131,14 @@ bool Splash::init() {
     webVisit();
     requestNewGameIconWeb();
     ForMoreAlert();
+    // The check runs before the bar tick of each frame (timers run in the order they were
+    // scheduled): a board-closed signal taken while loading switches input on only until the
+    // tick that follows it in the same frame, so no input is delivered in between.
+    scheduleUpdate([this](float) { checkSchedule(); });
     Generatebird();
 
     auto* keys = addKeyListener();
     keys->onReleased = [this](KeyCode key) { onKeyReleased(key); };
-    scheduleUpdate([this](float) { checkSchedule(); });
     return true;
 }
 

@@ -70,10 +70,11 @@ TEST_F(SplashTest, LoadingBarFillsInFiveSecondsWithTheInputKeptOff) {
     EXPECT_NEAR(title->loadingPercentage(), 50, 2);
     EXPECT_FALSE(inputOn());
 
-    RingIndex = 20; // a pop-up closed over the overlay: input comes on until the next tick
+    // A pop-up closed over the overlay: its signal is taken, and the tick of the same frame
+    // switches input off again before the next frame delivers the key.
+    RingIndex = 20;
     h.frames(1);
-    EXPECT_TRUE(inputOn());
-    h.frames(1);
+    EXPECT_EQ(RingIndex, 0);
     EXPECT_FALSE(inputOn());
     h.back();
     EXPECT_TRUE(h.findAll([](engine::Node* n) { return n->className() == "RingAlertExtra"; }).empty());
