@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "desktop/GameAssetCheck.h"
 #include "desktop/NativeLibrary.h"
+#include "desktop/RunSignals.h"
 #include "desktop/ScriptParser.h"
 #include "desktop/TreeDump.h"
 #include "desktop/WebBase.h"
@@ -47,6 +52,7 @@ DesktopHost::~DesktopHost() {
 }
 
 int DesktopHost::run() {
+    RunSignals signals;
     int code = start();
     if (code != kExitOk) {
         finish();
@@ -56,14 +62,46 @@ int DesktopHost::run() {
         loopHeadless();
     else
         loopWindow();
+    auto& director = engine::Director::instance();
+    // Asked to stop from outside: the game loop ends as if the game had ended it.
+    if (RunSignals::caught() && !director.hasEnded())
+        director.end();
     if (stats_)
-        std::fprintf(stderr, "%s\n", stats_->toJson(engine::Director::instance().getGameTime()).c_str());
+        std::fprintf(stderr, "%s\n", stats_->toJson(director.getGameTime()).c_str());
     finish();
+    reportTraceFailure();
+    if (outputFailed_)
+        return kExitFailed;
+    if (int signal = RunSignals::caught())
+        return kExitSignalBase + signal;
     return kExitOk;
 }
 
+namespace {
+
+// Whether path is a folder, or one can be made there: its nearest existing ancestor is a
+// folder that may be written in. Nothing is made.
+bool canMakeFolder(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path wanted = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return false;
+    for (fs::path p = wanted;; p = p.parent_path()) {
+        fs::file_status status = fs::status(p, ec);
+        if (fs::exists(status))
+            return fs::is_directory(status) && (p == wanted || ::access(p.c_str(), W_OK | X_OK) == 0);
+        if (p == p.parent_path())
+            return false;
+    }
+}
+
+} // namespace
+
 int DesktopHost::start() {
     namespace fs = std::filesystem;
+    // What the options name is checked first, and nothing is made before the game starts: a run
+    // that is refused, or finds no display, leaves no data folder or trace file behind.
     if (!options_.scriptFile.empty()) {
         ScriptParseResult script = ScriptParser::parseFile(options_.scriptFile);
         if (!script.ok) {
@@ -82,12 +120,33 @@ int DesktopHost::start() {
         say("--assets: \"" + options_.assetDir + "\" is not a folder");
         return kExitUsage;
     }
-    if (options_.dataDir.empty())
+    // A stand-in application brings files of its own.
+    if (!options_.applicationFactory && fs::is_directory(options_.assetDir, ec)) {
+        MissingAssets lack = findMissingGameAssets(options_.assetDir);
+        if (lack.missing > 0)
+            say("the asset folder \"" + options_.assetDir + "\" lacks " + std::to_string(lack.missing) +
+                " of the game's " + std::to_string(lack.listed) + " files, the first \"" + lack.first + "\"");
+    }
+    if (options_.dataDir.empty()) {
         options_.dataDir = defaultDataDir();
-    fs::create_directories(options_.dataDir, ec);
-    if (!fs::is_directory(options_.dataDir, ec)) {
+        if (options_.dataDir.empty()) {
+            say("no data folder: neither XDG_DATA_HOME nor HOME is set; name one with --data");
+            return kExitUsage;
+        }
+    }
+    if (!canMakeFolder(options_.dataDir)) {
         say("--data: cannot make the folder \"" + options_.dataDir + "\"");
         return kExitUsage;
+    }
+    if (!options_.headless) {
+        // Before anything is made, so that a machine without a display gets its answer at once.
+        std::string why;
+        if (!WindowView::startVideo(why)) {
+            SDL_Quit();
+            say(why + "; try --headless");
+            return kExitFailed;
+        }
+        sdlStarted_ = true;
     }
     if (!options_.traceFile.empty()) {
         std::string why;
@@ -96,15 +155,10 @@ int DesktopHost::start() {
             return kExitUsage;
         }
     }
-    if (!options_.headless) {
-        // Before anything starts, so that a machine without a display gets its answer at once.
-        std::string why;
-        if (!WindowView::startVideo(why)) {
-            SDL_Quit();
-            say(why + "; try --headless");
-            return kExitFailed;
-        }
-        sdlStarted_ = true;
+    fs::create_directories(options_.dataDir, ec);
+    if (!fs::is_directory(options_.dataDir, ec)) {
+        say("--data: cannot make the folder \"" + options_.dataDir + "\"");
+        return kExitUsage;
     }
     started_ = true;
     // The game's debug lines stay in the trace; stderr is for what the user should see.
@@ -163,7 +217,7 @@ double DesktopHost::hostTime() const {
 }
 
 bool DesktopHost::shouldStop() const {
-    if (quit_ || engine::Director::instance().hasEnded())
+    if (quit_ || engine::Director::instance().hasEnded() || RunSignals::caught())
         return true;
     double t = hostTime();
     if (options_.until)
@@ -190,6 +244,8 @@ double DesktopHost::runFrame() {
         return -1;
     director.stepFrame();
     player_.afterFrame(t, *this);
+    trace_.flushIfDue();
+    reportTraceFailure();
     std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - begin;
     return spent.count();
 }
@@ -243,9 +299,26 @@ void DesktopHost::loopWindow() {
     }
 }
 
-void DesktopHost::finish() {
-    if (!started_)
+void DesktopHost::reportTraceFailure() {
+    if (traceFailureSaid_)
         return;
+    std::string why = trace_.failure();
+    if (why.empty())
+        return;
+    traceFailureSaid_ = true;
+    outputFailed_ = true;
+    say(why + "; the rest of the trace is lost");
+}
+
+void DesktopHost::finish() {
+    if (!started_) {
+        // Refused after the display was found: what was opened so far.
+        trace_.close();
+        if (sdlStarted_)
+            SDL_Quit();
+        sdlStarted_ = false;
+        return;
+    }
     started_ = false;
     // The application object ends the audio engine; it goes while the services still stand.
     ownedApp_.reset();
@@ -323,11 +396,37 @@ void DesktopHost::screenshot(const std::string& file) {
         }
         drawn = canvas_->render([](engine::Renderer& r) { engine::Director::instance().draw(r); }, image);
     }
-    if (!drawn || !engine::ImageCodec::writePng(file, image))
+    if (!drawn || !engine::ImageCodec::writePng(file, image)) {
         engine::logPrint(engine::LogPriority::Warn, "host", "screenshot: cannot write \"%s\"", file.c_str());
+        outputFailed_ = true;
+    }
 }
 
+namespace {
+
+bool isOpenFd(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
+// A closed standard stream would be taken by the next file opened, and what is meant for the
+// stream (a trace on standard output, a library's message) would land in that file.
+void holdStandardStreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (isOpenFd(fd))
+            continue;
+        int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+} // namespace
+
 int hostMain(int argc, char** argv) {
+    const bool stdoutOpen = isOpenFd(STDOUT_FILENO);
+    holdStandardStreams();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (wantsHelp(args)) {
         std::fputs(kUsage, stdout);
@@ -340,6 +439,10 @@ int hostMain(int argc, char** argv) {
         say(error);
         std::fputs(kUsage, stderr);
         std::fputs("try kettlebrook --help\n", stderr);
+        return kExitUsage;
+    }
+    if (options.traceFile == "-" && !stdoutOpen) {
+        say("cannot write the trace to standard output: it is closed");
         return kExitUsage;
     }
     DesktopHost host(std::move(options));

@@ -17,11 +17,14 @@
 
 namespace desktop {
 
-// Exit codes: 0 for a run that went as asked, 2 for bad input (option, script, folders,
-// trace file), 1 when the program itself cannot go on (no window, no application).
+// Exit codes: 0 for a run that went as asked; 2 when it is refused before the game starts (an
+// option, the script, a folder, the trace file); 1 when the game cannot start (no window, no
+// application) or something the run was to write was not written (a trace write, a
+// screenshot); else 128 + N when signal N (SIGINT, SIGTERM) ended it.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitSignalBase = 128;
 
 class DesktopHost : private ScriptTarget, private WindowEvents {
   public:
@@ -41,9 +44,12 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     // observing commands after it.
     // Returns its work time in microseconds, or -1 when a quit came before the frame.
     double runFrame();
+    // A quit, the game's end, --until, the script's end, or a stop signal.
     bool shouldStop() const;
     // Seconds of host frames run so far: the clock of script times.
     double hostTime() const;
+    // Says once why the trace is incomplete, when it is.
+    void reportTraceFailure();
     void finish();
 
     // ScriptTarget and WindowEvents
@@ -73,6 +79,8 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     bool started_ = false;
     long long hostFrame_ = 0;
     bool quit_ = false;
+    bool outputFailed_ = false;
+    bool traceFailureSaid_ = false;
     bool inBackground_ = false;
     // Events recorded while a frame is being prepared carry that frame's time.
     std::atomic<double> stampFloor_{0};

@@ -21,13 +21,12 @@ const char* const kHelp =
     "  --headless          no window: frames as fast as possible, ends at --until, quit or the script's end\n"
     "  --size WxH          window and visible area in points (default 1024x768, sides 1-4096)\n"
     "  --assets DIR        pictures, particles, sounds and font (default: the built placeholder pack)\n"
-    "  --data DIR          writable folder (default $XDG_DATA_HOME/kettlebrook, else\n"
-    "                      ~/.local/share/kettlebrook)\n"
+    "  --data DIR          writable folder (default $XDG_DATA_HOME/kettlebrook, else "
+    "~/.local/share/kettlebrook)\n"
     "  --script FILE       host script (commands below)\n"
     "  --trace FILE|-      JSON Lines trace to a file or standard output\n"
-    "  --until SECONDS     stop at this host time (plain decimal)\n"
-    "  --online            the connectivity check answers yes\n"
-    "  --offline           the connectivity check answers no (default)\n"
+    "  --until SECONDS     stop at this host time, counted like the script's T (plain decimal)\n"
+    "  --online|--offline  the connectivity check answers yes / no (default no)\n"
     "  --web-base URL      base address of the cross-promotion service (http or https)\n"
     "  --stats             one JSON line of frame, time and memory figures on stderr at exit\n"
     "  --verbose           print the game's debug log lines on stderr too (they are always in the trace)\n"
@@ -45,7 +44,9 @@ const char* const kHelp =
     "  at T screenshot FILE                 a PNG of what is shown\n"
     "  at T quit                            end the run\n"
     "\n"
-    "exit codes: 0 done, 1 no display or the game did not start, 2 bad option, script or folder.\n";
+    "exit codes: 0 the run went as asked; 2 refused before the game starts (option, script, folder,\n"
+    "trace file); 1 no window or no game, or a trace write or a screenshot failed; 128 + N ended\n"
+    "cleanly by signal N (SIGINT 130, SIGTERM 143), in a window or headless.\n";
 
 namespace {
 
@@ -72,6 +73,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
+                return false;
+            }
+            // "--trace --stats" forgot the trace's name; a file of that name is still ./--stats.
+            if (args[i + 1].rfind("--", 0) == 0) {
+                error = a + " needs a value, not the option \"" + args[i + 1] + "\"";
                 return false;
             }
             out = args[++i];
@@ -143,7 +149,7 @@ std::string defaultDataDir() {
         return std::string(xdg) + "/kettlebrook";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/kettlebrook";
-    return "kettlebrook-data";
+    return "";
 }
 
 std::string defaultAssetDir() {

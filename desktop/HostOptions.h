@@ -41,7 +41,8 @@ struct HostOptions {
 // unknown option, a missing or malformed value.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
 
-// The default writable folder: $XDG_DATA_HOME/kettlebrook, else ~/.local/share/kettlebrook.
+// The default writable folder: $XDG_DATA_HOME/kettlebrook, else ~/.local/share/kettlebrook;
+// "" when neither variable is set.
 std::string defaultDataDir();
 // The default asset folder: the placeholder pack written by the build.
 std::string defaultAssetDir();

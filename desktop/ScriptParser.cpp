@@ -1,9 +1,11 @@
 #include "desktop/ScriptParser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "desktop/PlainNumber.h"
@@ -175,16 +177,28 @@ ScriptParseResult ScriptParser::parse(const std::string& text) {
 }
 
 ScriptParseResult ScriptParser::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Read through the C library, whose error flag tells a read that failed (a folder opens
+    // but cannot be read) from the end of a file.
+    std::string text;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    int error = f ? 0 : errno;
+    if (f) {
+        char block[4096];
+        size_t n = 0;
+        errno = 0;
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+            text.append(block, n);
+        if (std::ferror(f))
+            error = errno ? errno : EIO;
+        std::fclose(f);
+    }
+    if (error) {
         ScriptParseResult r;
         r.ok = false;
-        r.error = "cannot read the script \"" + path + "\"";
+        r.error = "cannot read the script \"" + path + "\": " + std::strerror(error);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    return parse(text);
 }
 
 } // namespace desktop

@@ -1,5 +1,8 @@
 #include "desktop/TraceWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -7,32 +10,69 @@
 
 namespace desktop {
 
+namespace {
+
+constexpr auto kWriteEvery = std::chrono::seconds(1);
+// A busy run writes in blocks of about this size between the timed writes.
+constexpr size_t kPendingLimit = 64 * 1024;
+
+} // namespace
+
 TraceWriter::~TraceWriter() {
     close();
 }
 
 bool TraceWriter::open(const std::string& path, std::string& why) {
     close();
-    std::FILE* f = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-    if (!f) {
-        why = "cannot write the trace \"" + path + "\": " + std::strerror(errno);
+    const bool toStdout = path == "-";
+    name_ = toStdout ? "to standard output" : "\"" + path + "\"";
+    int fd = toStdout ? STDOUT_FILENO : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = "cannot write the trace " + name_ + ": " + std::strerror(errno);
         return false;
     }
-    file_ = f;
-    ownsFile_ = path != "-";
-    // Events may be recorded on other threads (HTTP transfers, host calls).
-    sink_ = engine::Recorder::instance().addSink([this](const engine::TraceEvent& e) {
-        std::string line = e.toJson();
-        line += '\n';
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!file_)
-            return;
-        std::fwrite(line.data(), 1, line.size(), file_);
-        // Standard output is read as the run goes (a pipe); a file is flushed at the end.
-        if (!ownsFile_)
-            std::fflush(file_);
-    });
+        fd_ = fd;
+        ownsFd_ = !toStdout;
+        failure_.clear();
+        pending_.clear();
+        lastWrite_ = Clock::now();
+    }
+    // Events may be recorded on other threads (HTTP transfers, host calls).
+    sink_ = engine::Recorder::instance().addSink([this](const engine::TraceEvent& e) { add(e.toJson()); });
     return true;
+}
+
+void TraceWriter::add(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0 || !failure_.empty())
+        return;
+    pending_ += line;
+    pending_ += '\n';
+    if (!ownsFd_ || pending_.size() >= kPendingLimit || Clock::now() - lastWrite_ >= kWriteEvery)
+        writePending();
+}
+
+void TraceWriter::writePending() {
+    lastWrite_ = Clock::now();
+    size_t done = 0;
+    while (done < pending_.size() && failure_.empty()) {
+        ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            failure_ = "cannot write the trace " + name_ + ": " + std::strerror(n < 0 ? errno : EIO);
+    }
+    pending_.clear();
+}
+
+void TraceWriter::flushIfDue() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ >= 0 && failure_.empty() && !pending_.empty() && Clock::now() - lastWrite_ >= kWriteEvery)
+        writePending();
 }
 
 void TraceWriter::close() {
@@ -40,13 +80,24 @@ void TraceWriter::close() {
         engine::Recorder::instance().removeSink(sink_);
     sink_ = 0;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!file_)
+    if (fd_ < 0)
         return;
-    if (ownsFile_)
-        std::fclose(file_);
-    else
-        std::fflush(file_);
-    file_ = nullptr;
+    if (failure_.empty())
+        writePending();
+    // A file system may report a failed write only when the file is closed.
+    if (ownsFd_ && ::close(fd_) != 0 && failure_.empty())
+        failure_ = "cannot write the trace " + name_ + ": " + std::strerror(errno);
+    fd_ = -1;
+}
+
+bool TraceWriter::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fd_ >= 0;
+}
+
+std::string TraceWriter::failure() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
 }
 
 } // namespace desktop

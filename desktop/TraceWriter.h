@@ -1,6 +1,9 @@
 #pragma once
-// Streams every recorded event as one JSON line to a file or to standard output.
-#include <cstdio>
+// Streams every recorded event as one JSON line to a file or to standard output. Lines are
+// written whole; a file gets what is pending at least once a second (it can be followed with
+// tail -f), standard output (often a pipe read as the run goes) every line at once. The first
+// write that fails is kept as the writer's failure, and nothing more is written.
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -15,14 +18,27 @@ class TraceWriter {
 
     // "-" is standard output. False with a reason when the file cannot be opened.
     bool open(const std::string& path, std::string& why);
-    // Stops listening and closes the file.
+    // Writes what is pending when the last write is a second old or more.
+    void flushIfDue();
+    // Stops listening, writes what is pending and closes the file.
     void close();
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const;
+    // Why the trace is incomplete ("" while every write has gone through).
+    std::string failure() const;
 
   private:
-    std::mutex mutex_;
-    std::FILE* file_ = nullptr;
-    bool ownsFile_ = false;
+    using Clock = std::chrono::steady_clock;
+
+    void add(const std::string& line);
+    void writePending();
+
+    mutable std::mutex mutex_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    std::string name_; // for messages
+    std::string pending_;
+    Clock::time_point lastWrite_;
+    std::string failure_;
     int sink_ = 0;
 };
 

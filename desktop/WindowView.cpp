@@ -17,6 +17,8 @@ WindowView::~WindowView() {
 }
 
 bool WindowView::startVideo(std::string& why) {
+    // The host ends a run on SIGINT and SIGTERM itself, in a window as headless.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         why = std::string("cannot start SDL: ") + SDL_GetError();
         return false;

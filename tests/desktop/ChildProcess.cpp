@@ -63,7 +63,10 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const Environment
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdoutFile.empty())
+        posix_spawn_file_actions_addclose(&actions, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     startedAt_ = now();
     int failed = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
@@ -110,6 +113,10 @@ void ChildProcess::kill() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pid_ = -1;
+}
+
+bool ChildProcess::signal(int number) {
+    return pid_ > 0 && ::kill(pid_, number) == 0;
 }
 
 std::string readText(const std::string& path) {

@@ -20,14 +20,16 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts argv[0] (searched on PATH) with the test's environment changed by env. False when
-    // it cannot be started.
+    // Starts argv[0] (searched on PATH) with the test's environment changed by env. An empty
+    // stdoutFile leaves its standard output closed. False when it cannot be started.
     bool start(const std::vector<std::string>& argv, const Environment& env, const std::string& stdoutFile,
                const std::string& stderrFile);
     // The exit code, or nothing when it ran past the limit (it is killed then) or died of a signal.
     std::optional<int> wait(double seconds);
     // Ends it (politely first); nothing when it has ended.
     void kill();
+    // Sends it one signal; false when it has ended.
+    bool signal(int number);
     bool running() const { return pid_ > 0; }
     // Seconds from start to the end seen by wait().
     double wallSeconds() const { return wallSeconds_; }

@@ -102,10 +102,11 @@ TEST_F(HeadlessRun, ConnectivityAnswerFollowsTheScript) {
 TEST_F(HeadlessRun, HostileBytesInTheScriptLeaveEveryTraceLineValid) {
     const std::string bad = "\xEF\xBF\xBD";
     auto options = desktoptest::probeOptions(dir.path());
+    // The second screenshot cannot be written.
     ASSERT_EQ(run("at 0.1 screenshot " + dir.file("data/shot\xFF\xFE\xC3.png") + "\n" + "at 0.2 screenshot " +
                       dir.file("missing/\x01\x1b[31m\"\\\x80\xED\xA0\x80.png") + "\n" + "at 0.3 dump\n",
                   options),
-              0);
+              desktop::kExitFailed);
     auto lines = trace();
     std::vector<std::string> files;
     for (const auto& l : only(lines, "file"))

@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -74,8 +75,9 @@ ChildProcess::Environment noDisplay() {
 TEST(RealWindow, WithoutADisplayTheProgramSaysSoAndEndsAtOnce) {
     desktoptest::ScratchDir dir;
     ChildProcess program;
-    ASSERT_TRUE(program.start({KB_PROGRAM_PATH, "--data", dir.path()}, noDisplay(), dir.file("out"),
-                              dir.file("err")));
+    ASSERT_TRUE(
+        program.start({KB_PROGRAM_PATH, "--data", dir.file("data"), "--trace", dir.file("trace.jsonl")},
+                      noDisplay(), dir.file("out"), dir.file("err")));
     std::optional<int> code = program.wait(20);
     ASSERT_TRUE(code) << "still running after 20 s";
     EXPECT_EQ(*code, 1);
@@ -84,6 +86,9 @@ TEST(RealWindow, WithoutADisplayTheProgramSaysSoAndEndsAtOnce) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no display"), std::string::npos) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    // Nothing is made for a game that never starts.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("trace.jsonl")));
 }
 
 // The game's debug lines (a tap on the title logs some) are in the trace; stderr shows them

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,22 @@ int mixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound device the ALSA library prints its own lines on stderr before SDL reports the
+// failure, which we log in one line. SDL loads ALSA at run time, so it is reached the same way
+// (the same library instance); without it there is nothing to silence.
+void silenceSoundLibraryErrors() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignoreSoundLibraryError);
+    // Stays loaded: the handler is kept by the library.
+}
+
 } // namespace
 
 SdlAudioBackend::~SdlAudioBackend() {
@@ -30,6 +47,7 @@ bool SdlAudioBackend::ensureOpen() {
         return true;
     if (openFailed_)
         return false;
+    silenceSoundLibraryErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logPrint(LogPriority::Error, kTag, "cannot start audio: %s", SDL_GetError());
         openFailed_ = true;
