@@ -51,17 +51,26 @@ struct Failure {
 TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
     const Failure rows[] = {
         {.name = "a folder as script",
-         .args = [](auto& d) { return std::vector<std::string>{"--headless", "--script", d.path()}; },
+         .args =
+             [](auto& d) {
+                 return std::vector<std::string>{"--headless", "--script", d.path()};
+             },
          .code = 2,
          .said = "cannot read the script",
          .lines = 1},
         {.name = "a trace on a full disk",
-         .args = [](auto&) { return std::vector<std::string>{"--headless", "--until", "0.5", "--trace", "/dev/full"}; },
+         .args =
+             [](auto&) {
+                 return std::vector<std::string>{"--headless", "--until", "0.5", "--trace", "/dev/full"};
+             },
          .code = 1,
          .said = "cannot write the trace \"/dev/full\": No space left on device",
          .lines = 1},
         {.name = "a trace to a closed standard output",
-         .args = [](auto&) { return std::vector<std::string>{"--headless", "--until", "0.5", "--trace", "-"}; },
+         .args =
+             [](auto&) {
+                 return std::vector<std::string>{"--headless", "--until", "0.5", "--trace", "-"};
+             },
          .code = 2,
          .said = "cannot write the trace to standard output",
          .lines = 1,
@@ -69,24 +78,34 @@ TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
         {.name = "a screenshot that cannot be written",
          .args =
              [](auto& d) {
-                 std::ofstream(d.file("shot.script")) << "at 0.2 screenshot " << d.file("missing/shot.png") << "\n";
+                 std::ofstream(d.file("shot.script"))
+                     << "at 0.2 screenshot " << d.file("missing/shot.png") << "\n";
                  return std::vector<std::string>{"--headless", "--script", d.file("shot.script")};
              },
          .code = 1,
          .said = "screenshot: cannot write",
          .lines = 2}, // the file writer's line and the screenshot's
         {.name = "an asset folder without the game's files",
-         .args = [](auto& d) { return std::vector<std::string>{"--headless", "--until", "0.5", "--assets", d.path()}; },
+         .args =
+             [](auto& d) {
+                 return std::vector<std::string>{"--headless", "--until", "0.5", "--assets", d.path()};
+             },
          .code = 0,
          .said = "of the game's",
          .lines = 1},
         {.name = "a value that is an option",
-         .args = [](auto&) { return std::vector<std::string>{"--headless", "--trace", "--stats"}; },
+         .args =
+             [](auto&) {
+                 return std::vector<std::string>{"--headless", "--trace", "--stats"};
+             },
          .code = 2,
          .said = "--trace needs a value, not the option \"--stats\"",
          .lines = 5}, // and the three usage lines and a pointer to --help
         {.name = "no data folder to be found",
-         .args = [](auto&) { return std::vector<std::string>{"--headless", "--until", "0.5"}; },
+         .args =
+             [](auto&) {
+                 return std::vector<std::string>{"--headless", "--until", "0.5"};
+             },
          .env = {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}},
          .code = 2,
          .said = "neither XDG_DATA_HOME nor HOME is set",
@@ -139,13 +158,15 @@ struct Stop {
 };
 
 TEST(Program, StopSignalEndsARunCleanlyInAWindowAndHeadless) {
-    const Stop rows[] = {{"headless", SIGINT}, {"headless", SIGTERM}, {"window", SIGINT}, {"window", SIGTERM}};
+    const Stop rows[] = {
+        {"headless", SIGINT}, {"headless", SIGTERM}, {"window", SIGINT}, {"window", SIGTERM}};
     for (const auto& row : rows) {
         const bool headless = std::string(row.mode) == "headless";
         SCOPED_TRACE(std::string(row.mode) + " " + strsignal(row.signal));
         desktoptest::ScratchDir dir;
         const std::string trace = dir.file("trace.jsonl");
-        std::vector<std::string> argv = {KB_PROGRAM_PATH, "--trace", trace, "--data", dir.file("data"), "--stats"};
+        std::vector<std::string> argv = {KB_PROGRAM_PATH, "--trace",        trace,
+                                         "--data",        dir.file("data"), "--stats"};
         if (headless)
             argv.insert(argv.end(), {"--headless", "--until", "100000"});
         ChildProcess program;
