@@ -63,8 +63,9 @@ int DesktopHost::run() {
     else
         loopWindow();
     auto& director = engine::Director::instance();
-    // Asked to stop from outside: the game loop ends as if the game had ended it.
-    if (RunSignals::caught() && !director.hasEnded())
+    // Asked to stop from outside (a signal, the window closed): the game loop ends as if the
+    // game had ended it.
+    if ((RunSignals::caught() || windowClosed_) && !director.hasEnded())
         director.end();
     if (stats_)
         std::fprintf(stderr, "%s\n", stats_->toJson(director.getGameTime()).c_str());

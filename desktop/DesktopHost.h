@@ -64,7 +64,10 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     void dump() override;
     void screenshot(const std::string& file) override;
     void quit() override { quit_ = true; }
-    void closeRequested() override { quit_ = true; }
+    void closeRequested() override {
+        quit_ = true;
+        windowClosed_ = true;
+    }
 
     HostOptions options_;
     ScriptPlayer player_;
@@ -79,6 +82,7 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     bool started_ = false;
     long long hostFrame_ = 0;
     bool quit_ = false;
+    bool windowClosed_ = false;
     bool outputFailed_ = false;
     bool traceFailureSaid_ = false;
     bool inBackground_ = false;
