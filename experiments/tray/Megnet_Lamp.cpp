@@ -349,26 +349,7 @@ void Megnet_Lamp::tapSwitch() {
         return;
     if (wireProbes[2]->getTag() != placedTag || sw->getTag() == placedTag)
         return;
-    playEffect("light_on.mp3");
-    hands[1]->setVisible(false);
-    TouchStatus(false);
-    ++switchTaps;
-    switch (switchTaps) {
-    case 1:
-        sw->setTexture("exp7_switch1.png");
-        runAction(act::sequence(act::delay(0.3), task(1), act::delay(1.5), task(8), touch(true)));
-        break;
-    case 2:
-        sw->setTexture("exp7_switch.png");
-        shadows[11]->setTexture("exp8_bulb.png");
-        runAction(act::sequence(act::delay(1.5), task(8), touch(true)));
-        break;
-    default:
-        sw->setTexture("exp7_switch1.png");
-        sw->setTag(placedTag);
-        runAction(act::sequence(act::delay(0.3), task(1)));
-        break;
-    }
+    tapLampSwitch(sw, switchTaps, 8, shadows[11].get(), "exp8_bulb.png");
 }
 
 bool Megnet_Lamp::onLevelDrag() {

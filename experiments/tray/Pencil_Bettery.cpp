@@ -104,33 +104,7 @@ void Pencil_Bettery::onTapAfterPick() {
 }
 
 void Pencil_Bettery::tapSwitch() {
-    playEffect("light_on.mp3");
-    TouchStatus(false);
-    const int tap = ++switchTaps;
-    hands[1]->setVisible(false);
-    auto lightUp = [this] { DelayTask(1); };
-    auto handAgain = [this] { DelayTask(3); };
-    auto inputOn = [this] { TouchStatus(true); };
-    if (tap == 1) {
-        shadows[kSwitch]->setTexture("exp7_switch1.png");
-        runAction(act::sequence(act::delay(0.3), forTap(tap, lightUp), act::delay(1.5),
-                                forTap(tap, handAgain), forTap(tap, inputOn)));
-    } else if (tap == 2) {
-        shadows[kSwitch]->setTexture("exp7_switch.png");
-        shadows[kLed]->setTexture(toolNames[kLed - 1] + ".png");
-        runAction(act::sequence(act::delay(1.5), forTap(tap, handAgain), forTap(tap, inputOn)));
-    } else {
-        shadows[kSwitch]->setTexture("exp7_switch1.png");
-        shadows[kSwitch]->setTag(placedTag);
-        runAction(act::sequence(act::delay(0.3), forTap(tap, lightUp)));
-    }
-}
-
-ActionPtr Pencil_Bettery::forTap(int tap, std::function<void()> step) {
-    return act::call([this, tap, step] {
-        if (switchTaps == tap)
-            step();
-    });
+    tapLampSwitch(shadows[kSwitch].get(), switchTaps, 3, shadows[kLed].get(), toolNames[kLed - 1] + ".png");
 }
 
 void Pencil_Bettery::onLevelDone(StepRef) {

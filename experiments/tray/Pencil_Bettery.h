@@ -2,7 +2,6 @@
 // Level 7: a circuit closed through pencil lines. Two pencil pieces, a battery, three wires, a
 // switch and an LED go on the table; three taps on the switch light the LED, put it out and
 // light it again.
-#include <functional>
 #include <memory>
 
 #include "engine/core/Scene.h"
@@ -27,7 +26,4 @@ class Pencil_Bettery : public TrayExperiment {
 
   private:
     void tapSwitch();
-    // A step of the chain of switch tap `tap`; it does nothing once a later tap has been taken
-    // (possible only when a closing board turned input on during the chain).
-    engine::ActionPtr forTap(int tap, std::function<void()> step);
 };

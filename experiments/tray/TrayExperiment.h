@@ -162,12 +162,20 @@ class TrayExperiment : public engine::Layer, public ExperimentRoom {
     void readyToolAfter(int tool);
     // The shared DelayTask 3: a narration (when narrate) and the tool after at.tool made ready.
     void readyNextTool(StepRef at, bool narrate = true);
-    // The shared DelayTask 1: isLevelDone, then the conclusion board after levelDoneDelay.
+    // The shared DelayTask 1: isLevelDone, then the conclusion board after levelDoneDelay; once
+    // a scene.
     void finishLevel();
     // The shared DelayTask 2: the experiment board.
     void openExperimentBoard();
     // Tool n grows in 0.2 s to its tray size.
     void growTool(int n);
+    // The lamp switch of levels 7 and 8, tapped once more (taps counts them): the first tap
+    // closes it and the lamp lights 0.3 s later (DelayTask 1); the second opens it and darkens
+    // the lamp at once; after either, the hand comes back (DelayTask handTask) and input with it
+    // 1.5 s on. The third closes it for good and lights the lamp, which ends the level. Each
+    // chain runs to its end whatever taps a closing board lets in meanwhile.
+    void tapLampSwitch(engine::Sprite* lampSwitch, int& taps, int handTask, engine::Sprite* lamp,
+                       const std::string& darkLamp);
     // The centre of picture in its own space: where a child sits centred on it.
     static engine::Vec2 centreOf(const engine::Node& picture);
     // The background at (512, 384) stretched.
@@ -186,4 +194,5 @@ class TrayExperiment : public engine::Layer, public ExperimentRoom {
 
     TrayLevelData data_;
     int toolCount_ = 0;
+    bool levelFinished_ = false;
 };

@@ -41,6 +41,11 @@ void TrayExperiment::levelTask(int n, StepRef at) {
 }
 
 void TrayExperiment::finishLevel() {
+    // Closing boards can let a lamp switch's third tap in before the first tap's chain has lit
+    // the lamp, which then finds three taps as well: the level still ends once.
+    if (levelFinished_)
+        return;
+    levelFinished_ = true;
     isLevelDone = true;
     runAction(act::sequence(act::delay(data_.levelDoneDelay), task(2)));
 }
@@ -75,6 +80,29 @@ void TrayExperiment::growTool(int n) {
     if (n < 1 || n > toolCount())
         return;
     tools[n]->runAction(act::scaleTo(0.2, fitScale * toolScale[n]));
+}
+
+void TrayExperiment::tapLampSwitch(Sprite* lampSwitch, int& taps, int handTask, Sprite* lamp,
+                                   const std::string& darkLamp) {
+    playEffect("light_on.mp3");
+    hands[1]->setVisible(false);
+    TouchStatus(false);
+    switch (++taps) {
+    case 1:
+        lampSwitch->setTexture("exp7_switch1.png");
+        runAction(act::sequence(act::delay(0.3), task(1), act::delay(1.5), task(handTask), touch(true)));
+        break;
+    case 2:
+        lampSwitch->setTexture("exp7_switch.png");
+        lamp->setTexture(darkLamp);
+        runAction(act::sequence(act::delay(1.5), task(handTask), touch(true)));
+        break;
+    default:
+        lampSwitch->setTexture("exp7_switch1.png");
+        lampSwitch->setTag(placedTag);
+        runAction(act::sequence(act::delay(0.3), task(1)));
+        break;
+    }
 }
 
 void TrayExperiment::DelaySound(int n) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,28 @@ class LevelFixture : public ::testing::Test {
         waitToPlace(p, touchOn, expectedTool, readyWait);
         return checkPlaced(p.placeReadyTool(), expectedTool);
     }
+    // Steps frame by frame for `seconds` and gives, for each named condition, the first time
+    // from t0 at which it held (-1 if never).
+    std::map<std::string, double>
+    watch(double t0, double seconds,
+          const std::vector<std::pair<std::string, std::function<bool()>>>& conds) {
+        std::map<std::string, double> first;
+        for (const auto& c : conds)
+            first[c.first] = -1;
+        const double end = h.now() + seconds;
+        auto look = [&] {
+            for (const auto& c : conds)
+                if (first[c.first] < 0 && c.second())
+                    first[c.first] = h.now() - t0;
+        };
+        look();
+        while (h.now() < end) {
+            h.frames(1);
+            look();
+        }
+        return first;
+    }
+    void tapOn(const engine::Node* node) { h.tap(test::Harness::worldCenter(node)); }
     std::vector<double> effectTimes(const std::string& file, double t0) const {
         std::vector<double> out;
         for (const auto& e : h.events("effect", "file", file))

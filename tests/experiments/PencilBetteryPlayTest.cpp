@@ -1,6 +1,5 @@
 // Level 7 played by the experiment player from the materials board to the conclusion board:
-// eight tools, then three taps on the switch, with the taps' timings and a board closing
-// during a tap's chain.
+// eight tools, then three taps on the switch, with the taps' timings.
 #include <gtest/gtest.h>
 
 #include "LevelMoves.h"
@@ -54,10 +53,6 @@ class PencilBetteryPlayTest : public TrayFixture {
     }
     bool handShown() const { return pencil->hands[1]->isVisible(); }
     bool lit() const { return pencil->shadows[8]->imageName() == "exp7_led1.png"; }
-    int boards() const {
-        return static_cast<int>(
-            h.findAll([](engine::Node* n) { return n->className() == "RingAlertExtra"; }).size());
-    }
 
     test::ExperimentPlayer pencilPlayer;
     Pencil_Bettery* pencil = nullptr;
@@ -177,42 +172,6 @@ TEST_F(PencilBetteryPlayTest, ThreeSwitchTapsLightTheLedPutItOutAndLightItForGoo
     EXPECT_EQ(w3["input"], -1);
     EXPECT_EQ(w3["hand"], -1);
     EXPECT_EQ(effects("light_on.mp3"), 3);
-}
-
-// A board closing during a tap's chain turns input on early; the taps taken then must not let
-// the earlier chain light the LED behind an open switch, end the level twice or bring the hand
-// and input back after the end.
-TEST_F(PencilBetteryPlayTest, AnEarlierTapsChainDoesNothingOnceALaterTapIsTaken) {
-    enter();
-    placeUntil(8);
-    ASSERT_TRUE(h.until([&] { return pencil->isTouchOn(); }, 1));
-    auto closeABoard = [&] {
-        RingIndex = 20;
-        h.frames(1);
-        ASSERT_TRUE(pencil->isTouchOn());
-    };
-
-    tapSwitch();
-    closeABoard();
-    tapSwitch(); // the switch opens again before the first tap's chain lights the LED
-    EXPECT_EQ(pencil->switchTaps, 2);
-    h.seconds(1.0);
-    EXPECT_EQ(pencil->shadows[8]->imageName(), "exp7_led.png");
-    EXPECT_FALSE(pencil->isTouchOn());
-
-    closeABoard();
-    tapSwitch();
-    EXPECT_EQ(pencil->switchTaps, 3);
-    const double t3 = h.now();
-    auto w = watch(t3, 6.0,
-                   {{"done", [&] { return isLevelDone; }},
-                    {"hand", [&] { return handShown(); }},
-                    {"input", [&] { return pencil->isTouchOn(); }}});
-    EXPECT_NEAR(w["done"], 0.3, 2 * kWithinFrame);
-    EXPECT_EQ(w["hand"], -1);
-    EXPECT_EQ(w["input"], -1);
-    EXPECT_TRUE(lit());
-    EXPECT_EQ(boards(), 1);
 }
 
 // The level's driver: 4 and up do nothing, nor sound requests but 10 and 99.

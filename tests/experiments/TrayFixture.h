@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -44,28 +43,6 @@ class TrayFixture : public LevelFixture {
     double timeUntil(const std::function<bool()>& pred, double t0, double maxSeconds = 10) {
         return h.until(pred, maxSeconds) ? h.now() - t0 : -1;
     }
-    // Steps frame by frame for `seconds` and gives, for each named condition, the first time
-    // from t0 at which it held (-1 if never).
-    std::map<std::string, double>
-    watch(double t0, double seconds,
-          const std::vector<std::pair<std::string, std::function<bool()>>>& conds) {
-        std::map<std::string, double> first;
-        for (const auto& c : conds)
-            first[c.first] = -1;
-        const double end = h.now() + seconds;
-        auto look = [&] {
-            for (const auto& c : conds)
-                if (first[c.first] < 0 && c.second())
-                    first[c.first] = h.now() - t0;
-        };
-        look();
-        while (h.now() < end) {
-            h.frames(1);
-            look();
-        }
-        return first;
-    }
-    void tapOn(const engine::Node* node) { h.tap(test::Harness::worldCenter(node)); }
 
     Blow_Ballon* level = nullptr;
 };

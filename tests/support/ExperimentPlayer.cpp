@@ -173,9 +173,15 @@ bool ExperimentPlayer::closeConclusion(double maxSeconds) {
 
 std::vector<ExperimentPlayer::Placement>
 ExperimentPlayer::playToConclusion(double maxSeconds, const std::function<void(const Placement&)>& after) {
+    return playUntil([this] { return conclusionShown(); }, maxSeconds, after);
+}
+
+std::vector<ExperimentPlayer::Placement>
+ExperimentPlayer::playUntil(const std::function<bool()>& stop, double maxSeconds,
+                            const std::function<void(const Placement&)>& after) {
     std::vector<Placement> done;
     const double end = h_.now() + maxSeconds;
-    while (h_.now() < end && !conclusionShown()) {
+    while (h_.now() < end && !stop()) {
         if (readyTool()) {
             // A press while input is still off shows no outline: try again next frame.
             if (auto p = placeReadyTool()) {

@@ -73,6 +73,9 @@ class ExperimentPlayer {
     // Gives the placements made; stops after maxSeconds of game time.
     std::vector<Placement> playToConclusion(double maxSeconds = 120,
                                             const std::function<void(const Placement&)>& after = {});
+    // The same until `stop` holds (it is asked before every move and every frame).
+    std::vector<Placement> playUntil(const std::function<bool()>& stop, double maxSeconds = 120,
+                                     const std::function<void(const Placement&)>& after = {});
 
   private:
     bool isSilhouette(engine::Node* node) const;
