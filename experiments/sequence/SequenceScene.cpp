@@ -40,6 +40,9 @@ bool SequenceScene::init() {
     if (!Layer::init())
         return false;
 
+    // A level left between its last step and its conclusion board leaves the flag set; every
+    // experiment starts on its materials board.
+    isLevelDone = false;
     touchInput = addTouchListener();
     touchInput->onBegan = [this](const Touches& t) { onTouchBegan(t); };
     touchInput->onMoved = [this](const Touches& t) { onTouchMoved(t); };

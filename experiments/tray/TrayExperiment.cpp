@@ -32,6 +32,9 @@ bool TrayExperiment::init() {
     if (!Layer::init())
         return false;
 
+    // A level left between its last step and its conclusion board leaves the flag set; every
+    // experiment starts on its materials board.
+    isLevelDone = false;
     indexScene = 1;
     if (isAdActive)
         AdmobHelper::showAd();
