@@ -169,11 +169,11 @@ class TrayExperiment : public engine::Layer, public ExperimentRoom {
     void openExperimentBoard();
     // Tool n grows in 0.2 s to its tray size.
     void growTool(int n);
-    // The lamp switch of levels 7 and 8, tapped once more (taps counts them): the first tap
+    // The lamp switch of levels 7 and 8, tapped once more (taps counts them). The first tap
     // closes it and the lamp lights 0.3 s later (DelayTask 1); the second opens it and darkens
-    // the lamp at once; after either, the hand comes back (DelayTask handTask) and input with it
-    // 1.5 s on. The third closes it for good and lights the lamp, which ends the level. Each
-    // chain runs to its end whatever taps a closing board lets in meanwhile.
+    // the lamp at once; 1.5 s after the lamp changed, the hand (DelayTask handTask) and input
+    // come back. The third closes it for good and lights the lamp 0.3 s later, which ends the
+    // level. Each chain runs to its end whatever taps a closing pop-up lets in meanwhile.
     void tapLampSwitch(engine::Sprite* lampSwitch, int& taps, int handTask, engine::Sprite* lamp,
                        const std::string& darkLamp);
     // The centre of picture in its own space: where a child sits centred on it.

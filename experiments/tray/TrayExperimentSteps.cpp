@@ -41,8 +41,8 @@ void TrayExperiment::levelTask(int n, StepRef at) {
 }
 
 void TrayExperiment::finishLevel() {
-    // Closing boards can let a lamp switch's third tap in before the first tap's chain has lit
-    // the lamp, which then finds three taps as well: the level still ends once.
+    // Pop-ups closing one after another can let a lamp switch's third tap in before the first
+    // tap's chain has lit the lamp, which then finds three taps as well: the level ends once.
     if (levelFinished_)
         return;
     levelFinished_ = true;
