@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "shell/Levels.h"
 
 class RingAlertExtra : public engine::Layer {
   public:
@@ -45,7 +46,7 @@ class RingAlertExtra : public engine::Layer {
     int variant() const { return variant_; }
     int builtForScene() const { return sceneAtBuild_; }
 
-    // Length in seconds of level N's voice-over; none outside levels 1 to 15.
+    // Length in seconds of level N's voice-over; none for a number that is no level.
     static std::optional<float> vocalLength(int level);
 
   private:
@@ -71,7 +72,7 @@ class RingAlertExtra : public engine::Layer {
     std::shared_ptr<engine::Sprite> rateUsButton;
     std::array<std::shared_ptr<engine::Sprite>, 4> followIcons;
     std::shared_ptr<engine::Sprite> conclusionCloseButton;
-    std::array<float, 15> vocalLengths{};
+    std::array<float, levels::kCount> vocalLengths{}; // by LevelNumber - 1
     engine::TouchListener* touchInput = nullptr;
 
     int variant_ = 0;

@@ -9,16 +9,12 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/platform/Log.h"
 #include "shell/GameState.h"
+#include "shell/Levels.h"
 #include "shell/ScreenManager.h"
 
 using namespace engine;
 
 namespace {
-
-// Voice-over lengths of levels 1 to 15, in seconds; the board waits by these, not by the file.
-constexpr std::array<float, 15> kVocalLengths = {15.18f, 15.88f, 19.93f, 13.19f, 18.83f,
-                                                 19.98f, 12.04f, 11.83f, 21.55f, 9.46f,
-                                                 19.91f, 15.80f, 7.52f,  8.10f,  15.91f};
 
 std::string levelFile(const char* pattern, int level) {
     char name[64];
@@ -29,13 +25,16 @@ std::string levelFile(const char* pattern, int level) {
 } // namespace
 
 std::optional<float> RingAlertExtra::vocalLength(int level) {
-    if (level < 1 || level > static_cast<int>(kVocalLengths.size()))
+    const levels::Level* row = levels::find(level);
+    if (!row)
         return std::nullopt;
-    return kVocalLengths[static_cast<size_t>(level - 1)];
+    return row->vocalSeconds;
 }
 
 void RingAlertExtra::buildExperimentBoard() {
-    vocalLengths = kVocalLengths;
+    // The board waits by these, not by the sound file.
+    for (const levels::Level& level : levels::kAll)
+        vocalLengths[static_cast<size_t>(level.number - 1)] = level.vocalSeconds;
     const bool conclusion = isLevelDone;
 
     board = Sprite::create("alert.png");

@@ -28,22 +28,23 @@ void registerScenes() {
     SceneCatalogue::set(Op::Splash, &Splash::createScene);
     SceneCatalogue::set(Op::LevelSelect, &LevelSelect::createScene);
     SceneCatalogue::set(Op::Photo, &LastScreen::createScene);
-    SceneCatalogue::set(Op::Glass_Candle, &Glass_Candle::createScene);
-    SceneCatalogue::set(Op::Blow_Ballon, &Blow_Ballon::createScene);
-    SceneCatalogue::set(Op::Lemon_Bettery, &Lemon_Bettery::createScene);
-    SceneCatalogue::set(Op::volcano, &volcano::createScene);
-    SceneCatalogue::set(Op::MilkToPalstic, &MilkToPalstic::createScene);
-    SceneCatalogue::set(Op::Ice_Magic, &Ice_Magic::createScene);
-    SceneCatalogue::set(Op::Pencil_Bettery, &Pencil_Bettery::createScene);
-    SceneCatalogue::set(Op::Megnet_Lamp, &Megnet_Lamp::createScene);
-    SceneCatalogue::set(Op::Mix_OilWater, &Mix_OilWater::createScene);
-    SceneCatalogue::set(Op::InvisibleInk, &InvisibleInk::createScene);
-    SceneCatalogue::set(Op::EascapingWater, &EascapingWater::createScene);
-    SceneCatalogue::set(Op::FloatingOrange, &FloatingOrange::createScene);
-    SceneCatalogue::set(Op::TricksWithWater, &TricksWithWater::createScene);
-    SceneCatalogue::set(Op::Object_Density, &Object_Density::createScene);
-    SceneCatalogue::set(Op::CD_Hovercraft, &CD_Hovercraft::createScene);
     SceneCatalogue::set(Op::temp, &TempFile::createScene);
+    // The experiments, by level number (shell/Levels.h).
+    SceneCatalogue::setLevel(1, &Glass_Candle::createScene);
+    SceneCatalogue::setLevel(2, &Blow_Ballon::createScene);
+    SceneCatalogue::setLevel(3, &Lemon_Bettery::createScene);
+    SceneCatalogue::setLevel(4, &volcano::createScene);
+    SceneCatalogue::setLevel(5, &MilkToPalstic::createScene);
+    SceneCatalogue::setLevel(6, &Ice_Magic::createScene);
+    SceneCatalogue::setLevel(7, &Pencil_Bettery::createScene);
+    SceneCatalogue::setLevel(8, &Megnet_Lamp::createScene);
+    SceneCatalogue::setLevel(9, &Mix_OilWater::createScene);
+    SceneCatalogue::setLevel(10, &InvisibleInk::createScene);
+    SceneCatalogue::setLevel(11, &EascapingWater::createScene);
+    SceneCatalogue::setLevel(12, &FloatingOrange::createScene);
+    SceneCatalogue::setLevel(13, &TricksWithWater::createScene);
+    SceneCatalogue::setLevel(14, &Object_Density::createScene);
+    SceneCatalogue::setLevel(15, &CD_Hovercraft::createScene);
 }
 
 } // namespace game

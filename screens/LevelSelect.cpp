@@ -20,29 +20,6 @@ using namespace engine;
 
 namespace {
 
-struct CardTarget {
-    int level;
-    void (*open)();
-};
-
-// Card n opens kCards[n - 1]; level 5 has no card.
-constexpr std::array<CardTarget, LevelSelect::kCardCount> kCards = {{
-    {4, &ScreenManager::onvolcano},
-    {8, &ScreenManager::onMegnet_Lamp},
-    {10, &ScreenManager::onInvisibleInk},
-    {11, &ScreenManager::onEascapingWater},
-    {1, &ScreenManager::onGlass_Candle},
-    {9, &ScreenManager::onMix_OilWater},
-    {2, &ScreenManager::onBlow_Ballon},
-    {3, &ScreenManager::onLemon_Bettery},
-    {13, &ScreenManager::onTricksWithWater},
-    {12, &ScreenManager::onFloatingOrange},
-    {15, &ScreenManager::onCD_Hovercraft},
-    {6, &ScreenManager::onIce_Magic},
-    {7, &ScreenManager::onPencil_Bettery},
-    {14, &ScreenManager::onObject_Density},
-}};
-
 constexpr int kEnabled = 255;
 constexpr int kDimmed = 150;
 constexpr double kSlide = 0.5;
@@ -63,9 +40,8 @@ std::shared_ptr<Scene> LevelSelect::createScene() {
 }
 
 int LevelSelect::levelOfCard(int card) {
-    if (card < 1 || card > kCardCount)
-        return 0;
-    return kCards[static_cast<size_t>(card - 1)].level;
+    const levels::Level* level = levels::onCard(card);
+    return level ? level->number : 0;
 }
 
 bool LevelSelect::init() {
@@ -245,11 +221,11 @@ void LevelSelect::onCard(Sprite& picked) {
 }
 
 void LevelSelect::Next_Wait(int) {
-    if (tappedCard < 1 || tappedCard > kCardCount)
+    const levels::Level* level = levels::onCard(tappedCard);
+    if (!level)
         return;
-    const CardTarget& target = kCards[static_cast<size_t>(tappedCard - 1)];
-    LevelNumber = target.level;
-    target.open();
+    LevelNumber = level->number;
+    level->open();
 }
 
 void LevelSelect::onTouchMoved(const Touches& touches) {

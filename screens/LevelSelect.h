@@ -1,7 +1,7 @@
 #pragma once
-// Level select: a carousel of fourteen level cards, one centred at a time, with next and back
-// arrows. A tap on the centred card opens its experiment two seconds later; home and the back
-// key lead to the title screen. LevelMaintain remembers the centred card across visits.
+// Level select: a carousel of one card per level that has one (shell/Levels.h), one centred at
+// a time, with next and back arrows. A tap on the centred card opens its experiment two seconds later; home
+// and the back key lead to the title screen. LevelMaintain remembers the centred card across visits.
 #include <array>
 #include <memory>
 
@@ -10,15 +10,16 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "shell/Levels.h"
 
 class LevelSelect : public engine::Layer {
   public:
-    static constexpr int kCardCount = 14;
+    static constexpr int kCardCount = levels::kCardCount;
 
     static std::shared_ptr<engine::Scene> createScene();
     bool init() override;
 
-    // Card number (1 to 14) to the level it opens; 0 for anything else.
+    // Card number (1 to kCardCount) to the level it opens; 0 for anything else.
     static int levelOfCard(int card);
 
     // The end of a card tap: opens the tapped card's experiment (the argument is not used).

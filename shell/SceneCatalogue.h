@@ -1,6 +1,7 @@
 #pragma once
 // Which scene each switching operation builds. Scene switching sits below the screens and
 // the experiments, so it cannot name them; the application fills this table at start-up.
+// The screens have an operation each; the experiments are looked up by level number.
 #include <memory>
 
 namespace engine {
@@ -15,21 +16,6 @@ class SceneCatalogue {
         Splash,
         LevelSelect,
         Photo,
-        Glass_Candle,
-        Blow_Ballon,
-        Lemon_Bettery,
-        volcano,
-        MilkToPalstic,
-        Ice_Magic,
-        Pencil_Bettery,
-        Megnet_Lamp,
-        Mix_OilWater,
-        InvisibleInk,
-        EascapingWater,
-        FloatingOrange,
-        TricksWithWater,
-        Object_Density,
-        CD_Hovercraft,
         temp,
     };
     static constexpr int kOperations = static_cast<int>(Operation::temp) + 1;
@@ -40,4 +26,8 @@ class SceneCatalogue {
     static void set(Operation operation, Factory factory);
     // The entry, or null (with a log line) when none is registered.
     static Factory find(Operation operation);
+
+    // The same for the experiment of a level (1 to the number of levels).
+    static void setLevel(int level, Factory factory);
+    static Factory findLevel(int level);
 };

@@ -54,8 +54,11 @@ void ScreenManager::onPhoto() {
     goToScene(createScene());
 }
 
-void ScreenManager::toExperiment(SceneCatalogue::Operation operation) {
-    auto createScene = SceneCatalogue::find(operation);
+void ScreenManager::toLevel(int level) {
+    toExperiment(SceneCatalogue::findLevel(level));
+}
+
+void ScreenManager::toExperiment(SceneCatalogue::Factory createScene) {
     if (!createScene)
         return;
     indexScene = 1;
@@ -64,50 +67,50 @@ void ScreenManager::toExperiment(SceneCatalogue::Operation operation) {
 }
 
 void ScreenManager::onGlass_Candle() {
-    toExperiment(SceneCatalogue::Operation::Glass_Candle);
+    toLevel(1);
 }
 void ScreenManager::onBlow_Ballon() {
-    toExperiment(SceneCatalogue::Operation::Blow_Ballon);
+    toLevel(2);
 }
 void ScreenManager::onLemon_Bettery() {
-    toExperiment(SceneCatalogue::Operation::Lemon_Bettery);
+    toLevel(3);
 }
 void ScreenManager::onvolcano() {
-    toExperiment(SceneCatalogue::Operation::volcano);
+    toLevel(4);
 }
 void ScreenManager::onMilkToPalstic() {
-    toExperiment(SceneCatalogue::Operation::MilkToPalstic);
+    toLevel(5);
 }
 void ScreenManager::onIce_Magic() {
-    toExperiment(SceneCatalogue::Operation::Ice_Magic);
+    toLevel(6);
 }
 void ScreenManager::onPencil_Bettery() {
-    toExperiment(SceneCatalogue::Operation::Pencil_Bettery);
+    toLevel(7);
 }
 void ScreenManager::onMegnet_Lamp() {
-    toExperiment(SceneCatalogue::Operation::Megnet_Lamp);
+    toLevel(8);
 }
 void ScreenManager::onMix_OilWater() {
-    toExperiment(SceneCatalogue::Operation::Mix_OilWater);
+    toLevel(9);
 }
 void ScreenManager::onInvisibleInk() {
-    toExperiment(SceneCatalogue::Operation::InvisibleInk);
+    toLevel(10);
 }
 void ScreenManager::onEascapingWater() {
-    toExperiment(SceneCatalogue::Operation::EascapingWater);
+    toLevel(11);
 }
 void ScreenManager::onFloatingOrange() {
-    toExperiment(SceneCatalogue::Operation::FloatingOrange);
+    toLevel(12);
 }
 void ScreenManager::onTricksWithWater() {
-    toExperiment(SceneCatalogue::Operation::TricksWithWater);
+    toLevel(13);
 }
 void ScreenManager::onObject_Density() {
-    toExperiment(SceneCatalogue::Operation::Object_Density);
+    toLevel(14);
 }
 void ScreenManager::onCD_Hovercraft() {
-    toExperiment(SceneCatalogue::Operation::CD_Hovercraft);
+    toLevel(15);
 }
 void ScreenManager::ontemp() {
-    toExperiment(SceneCatalogue::Operation::temp);
+    toExperiment(SceneCatalogue::find(SceneCatalogue::Operation::temp));
 }

@@ -21,7 +21,8 @@ class ScreenManager {
     static void goToScene(const std::shared_ptr<engine::Scene>& scene); // no fade
     static void onPhoto();                                              // photo screen, through goToScene
 
-    // Experiments: indexScene 1 and a 0.5 s fade; the caller sets LevelNumber first.
+    // Experiments: indexScene 1 and a 0.5 s fade; the caller sets LevelNumber first. Each
+    // level's row in shell/Levels.h names its operation.
     static void onGlass_Candle();    // level 1
     static void onBlow_Ballon();     // level 2
     static void onLemon_Bettery();   // level 3
@@ -41,5 +42,6 @@ class ScreenManager {
 
   private:
     static void purge();
-    static void toExperiment(SceneCatalogue::Operation operation);
+    static void toLevel(int level);
+    static void toExperiment(SceneCatalogue::Factory createScene);
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The developer launcher: the sequence frame without an experiment, listing all fifteen
-// experiments by class name; a touched name sets LevelNumber and opens that experiment.
+// The developer launcher: the sequence frame without an experiment, listing every experiment
+// by class name, in the launcher places of shell/Levels.h; a touched name sets LevelNumber and
+// opens that experiment.
 #include <array>
 #include <memory>
 #include <string>
@@ -8,20 +9,13 @@
 
 #include "engine/ui/Label.h"
 #include "experiments/sequence/SequenceScene.h"
+#include "shell/Levels.h"
 
 class TempFile : public SequenceScene {
   public:
-    static constexpr int kExperimentCount = 15;
-
-    struct Entry {
-        const char* name;
-        int level;
-        void (*open)();
-        int column;
-        int row;
-    };
-    // The launcher table, in launcher order.
-    static const std::array<Entry, kExperimentCount>& entries();
+    static constexpr int kExperimentCount = levels::kCount;
+    // Six names a column, three columns.
+    static_assert(kExperimentCount <= 18, "the launcher has room for eighteen names");
 
     TempFile();
     static std::shared_ptr<engine::Scene> createScene();

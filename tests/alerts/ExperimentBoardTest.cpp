@@ -3,6 +3,7 @@
 #include "BoardFixture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/SettingsStore.h"
+#include "shell/Levels.h"
 
 using engine::Vec2;
 
@@ -113,7 +114,7 @@ TEST_F(ExperimentBoardTest, CloseButtonLeadsToLevelSelectOnlyOnceShownAndRaisesN
 }
 
 TEST_F(ExperimentBoardTest, ALevelWithoutAVoiceOverLengthWaitsNoTimeAndSaysSo) {
-    for (int level : {0, 16, -3}) {
+    for (int level : {0, levels::kCount + 1, -3}) {
         SCOPED_TRACE(level);
         h.clearEvents();
         RingAlertExtra* board = openAt(level, true);
@@ -126,11 +127,11 @@ TEST_F(ExperimentBoardTest, ALevelWithoutAVoiceOverLengthWaitsNoTimeAndSaysSo) {
     }
 }
 
-TEST_F(ExperimentBoardTest, VoiceOverLengthsCoverLevelsOneToFifteenOnly) {
+TEST_F(ExperimentBoardTest, VoiceOverLengthsCoverEveryLevelOnly) {
     EXPECT_FLOAT_EQ(*RingAlertExtra::vocalLength(1), 15.18f);
     EXPECT_FLOAT_EQ(*RingAlertExtra::vocalLength(15), 15.91f);
     EXPECT_FALSE(RingAlertExtra::vocalLength(0));
-    EXPECT_FALSE(RingAlertExtra::vocalLength(16));
+    EXPECT_FALSE(RingAlertExtra::vocalLength(levels::kCount + 1));
 }
 
 } // namespace

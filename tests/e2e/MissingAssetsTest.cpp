@@ -21,10 +21,10 @@
 #include "engine/platform/RecordingHostBridge.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Label.h"
-#include "experiments/sequence/TempFile.h"
 #include "screens/LevelSelect.h"
 #include "screens/LoadingScreen.h"
 #include "shell/GameState.h"
+#include "shell/Levels.h"
 #include "shell/ScreenManager.h"
 #include "support/AssetRequests.h"
 #include "support/ExperimentPlayer.h"
@@ -99,10 +99,10 @@ std::vector<Screen> screens() {
                        }});
     out.push_back({"Photo", 0, ScreenManager::onPhoto, 5, {}});
     out.push_back({"DeveloperLauncher", 0, ScreenManager::ontemp, 5, {}});
-    for (const auto& entry : TempFile::entries()) {
-        const std::string name = entry.name;
+    for (const auto& level : levels::kAll) {
+        const std::string name = level.name;
         out.push_back(
-            {name, entry.level, entry.open, 8, [name](test::Harness& h) { playExperiment(h, name); }});
+            {name, level.number, level.open, 8, [name](test::Harness& h) { playExperiment(h, name); }});
     }
     return out;
 }

@@ -34,7 +34,12 @@ std::vector<std::string> narrationsOf(int level) {
         {15, {1, 2, 3, 4, 5}},
     };
     std::vector<std::string> out;
-    for (int n : order.at(level))
+    auto found = order.find(level);
+    if (found == order.end()) {
+        ADD_FAILURE() << "level " << level << " has no narration order here";
+        return out;
+    }
+    for (int n : found->second)
         out.push_back("exp" + std::to_string(level) + "_" + std::to_string(n) + ".mp3");
     return out;
 }

@@ -17,7 +17,6 @@
 #include "experiments/tray/Mix_OilWater.h"
 #include "experiments/tray/Object_Density.h"
 #include "experiments/tray/Pencil_Bettery.h"
-#include "shell/ScreenManager.h"
 
 namespace test {
 
@@ -27,31 +26,9 @@ using engine::Vec2;
 using Rules = ExperimentPlayer::Rules;
 using LayerOf = std::function<Node*()>;
 
-const std::vector<LevelInfo>& allLevels() {
-    static const std::vector<LevelInfo> levels = {
-        {1, "Glass_Candle", ScreenManager::onGlass_Candle, false},
-        {2, "Blow_Ballon", ScreenManager::onBlow_Ballon, false},
-        {3, "Lemon_Bettery", ScreenManager::onLemon_Bettery, false},
-        {4, "volcano", ScreenManager::onvolcano, true},
-        {5, "MilkToPalstic", ScreenManager::onMilkToPalstic, true},
-        {6, "Ice_Magic", ScreenManager::onIce_Magic, false},
-        {7, "Pencil_Bettery", ScreenManager::onPencil_Bettery, false},
-        {8, "Megnet_Lamp", ScreenManager::onMegnet_Lamp, false},
-        {9, "Mix_OilWater", ScreenManager::onMix_OilWater, false},
-        {10, "InvisibleInk", ScreenManager::onInvisibleInk, true},
-        {11, "EascapingWater", ScreenManager::onEascapingWater, true},
-        {12, "FloatingOrange", ScreenManager::onFloatingOrange, true},
-        {13, "TricksWithWater", ScreenManager::onTricksWithWater, true},
-        {14, "Object_Density", ScreenManager::onObject_Density, false},
-        {15, "CD_Hovercraft", ScreenManager::onCD_Hovercraft, false},
-    };
-    return levels;
-}
-
 const LevelInfo& levelInfo(int number) {
-    for (const auto& level : allLevels())
-        if (level.number == number)
-            return level;
+    if (const LevelInfo* level = levels::find(number))
+        return *level;
     throw std::out_of_range("no level " + std::to_string(number));
 }
 

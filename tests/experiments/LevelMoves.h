@@ -1,27 +1,26 @@
 #pragma once
-// The fifteen levels as a child plays them: entered the way level select enters them, and each
-// level's own moves where dragging the ready tool onto the outline of its name is not enough
-// (taps on placed pieces, a switch, a fold, outlines of other names). The per-level play tests
-// and the tables over every level take their moves from here.
+// The levels as a child plays them: the game's own list of levels, and each level's own moves
+// where dragging the ready tool onto the outline of its name is not enough (taps on placed
+// pieces, a switch, a fold, outlines of other names). The per-level play tests and the tables
+// over every level take their levels and moves from here.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Node.h"
+#include "shell/Levels.h"
 #include "support/ExperimentPlayer.h"
 #include "support/Harness.h"
 
 namespace test {
 
-struct LevelInfo {
-    int number = 0;
-    const char* name = "";    // the scene's class, as the trace names it
-    void (*open)() = nullptr; // its switch operation (the caller sets LevelNumber first)
-    bool sequence = false;    // on the sequence skeleton, else on the tray skeleton
-};
+// A level's row in the game's list: its number, its scene's class (as the trace names it), its
+// switch operation (the caller sets LevelNumber first), its card and its launcher place.
+using LevelInfo = levels::Level;
 
-// Every level, by number.
-const std::vector<LevelInfo>& allLevels();
+// Every level of the game, by number.
+constexpr const auto& allLevels() {
+    return levels::kAll;
+}
 const LevelInfo& levelInfo(int number);
 
 // The shared player's rules for level `number`; `layer` gives the level's layer (or null)

@@ -17,6 +17,7 @@ using engine::Vec2;
 namespace {
 
 constexpr double kFrame = engine::Director::kFrameSeconds;
+constexpr int kLastCard = LevelSelect::kCardCount;
 
 class LevelSelectTest : public ::testing::Test {
   protected:
@@ -65,6 +66,7 @@ class LevelSelectTest : public ::testing::Test {
 };
 
 TEST_F(LevelSelectTest, EachCardOpensItsExperimentTwoSecondsAfterTheTap) {
+    // The fourteen cards the game started with, in their order.
     struct Case {
         int card, level;
         const char* scene;
@@ -95,7 +97,7 @@ TEST_F(LevelSelectTest, EachCardOpensItsExperimentTwoSecondsAfterTheTap) {
         h.seconds(0.6); // the fade ends
     }
     EXPECT_EQ(LevelSelect::levelOfCard(0), 0);
-    EXPECT_EQ(LevelSelect::levelOfCard(15), 0);
+    EXPECT_EQ(LevelSelect::levelOfCard(kLastCard + 1), 0);
 }
 
 TEST_F(LevelSelectTest, EntersOnTheCardLevelMaintainNames) {
@@ -104,7 +106,7 @@ TEST_F(LevelSelectTest, EntersOnTheCardLevelMaintainNames) {
         int nextOpacity, backOpacity;
         float centredScale; // of fitScale 1
     };
-    for (Case c : {Case{1, 255, 150, 1.0f}, Case{7, 255, 255, 0.9f}, Case{14, 150, 255, 0.9f}}) {
+    for (Case c : {Case{1, 255, 150, 1.0f}, Case{7, 255, 255, 0.9f}, Case{kLastCard, 150, 255, 0.9f}}) {
         SCOPED_TRACE(c.centred);
         enter(c.centred);
         EXPECT_EQ(centred(), c.centred);
@@ -124,7 +126,7 @@ TEST_F(LevelSelectTest, EntersOnTheCardLevelMaintainNames) {
 
 TEST_F(LevelSelectTest, ArrowsStepTheCarouselAndLockItWhileTheBackgroundMoves) {
     enter(1);
-    for (int n = 2; n <= 14; ++n) {
+    for (int n = 2; n <= kLastCard; ++n) {
         tapOn(next());
         h.seconds(0.75);
         EXPECT_EQ(LevelMaintain, n);
@@ -132,22 +134,23 @@ TEST_F(LevelSelectTest, ArrowsStepTheCarouselAndLockItWhileTheBackgroundMoves) {
         EXPECT_FLOAT_EQ(card(n)->getScale(), 1.0f);
         EXPECT_EQ(card(n - 1)->getPositionX(), -1500);
     }
+    const size_t slides = kLastCard - 1;
     EXPECT_EQ(next()->getOpacity(), 150);
-    EXPECT_EQ(clicks(), 13u);
+    EXPECT_EQ(clicks(), slides);
     tapOn(next()); // dimmed: no click, no move
-    EXPECT_EQ(clicks(), 13u);
-    EXPECT_EQ(LevelMaintain, 14);
+    EXPECT_EQ(clicks(), slides);
+    EXPECT_EQ(LevelMaintain, kLastCard);
 
     // Two taps within the slide move it once; a card tap right after an arrow does nothing.
     tapOn(back());
     tapOn(back());
-    tapOn(card(13));
+    tapOn(card(kLastCard - 1));
     h.seconds(0.75);
-    EXPECT_EQ(LevelMaintain, 13);
-    EXPECT_EQ(clicks(), 14u);
+    EXPECT_EQ(LevelMaintain, kLastCard - 1);
+    EXPECT_EQ(clicks(), slides + 1);
     EXPECT_EQ(next()->getOpacity(), 255);
-    EXPECT_EQ(card(14)->getPositionX(), 2000);
-    EXPECT_FLOAT_EQ(card(14)->getScale(), 1.0f);
+    EXPECT_EQ(card(kLastCard)->getPositionX(), 2000);
+    EXPECT_FLOAT_EQ(card(kLastCard)->getScale(), 1.0f);
     h.seconds(2.5);
     EXPECT_TRUE(h.events("scene").empty());
 }

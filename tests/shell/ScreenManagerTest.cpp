@@ -3,11 +3,13 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
 #include "game/GameScenes.h"
 #include "shell/GameState.h"
+#include "shell/Levels.h"
 #include "shell/SceneCatalogue.h"
 #include "shell/ScreenManager.h"
 #include "support/Harness.h"
@@ -59,27 +61,14 @@ TEST_F(ScreenManagerTest, EachOperationSetsItsGlobalsAndFades) {
         int levelNumber; // -1: not written by the switch
         double fade;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"Splash", ScreenManager::onSplash, 0, -1, 0.25},
         {"LevelSelect", ScreenManager::onLevelSelect, 1, 0, 0.5},
         {"LastScreen", ScreenManager::onPhoto, -1, -1, 0},
-        {"Glass_Candle", ScreenManager::onGlass_Candle, 1, -1, 0.5},
-        {"Blow_Ballon", ScreenManager::onBlow_Ballon, 1, -1, 0.5},
-        {"Lemon_Bettery", ScreenManager::onLemon_Bettery, 1, -1, 0.5},
-        {"volcano", ScreenManager::onvolcano, 1, -1, 0.5},
-        {"MilkToPalstic", ScreenManager::onMilkToPalstic, 1, -1, 0.5},
-        {"Ice_Magic", ScreenManager::onIce_Magic, 1, -1, 0.5},
-        {"Pencil_Bettery", ScreenManager::onPencil_Bettery, 1, -1, 0.5},
-        {"Megnet_Lamp", ScreenManager::onMegnet_Lamp, 1, -1, 0.5},
-        {"Mix_OilWater", ScreenManager::onMix_OilWater, 1, -1, 0.5},
-        {"InvisibleInk", ScreenManager::onInvisibleInk, 1, -1, 0.5},
-        {"EascapingWater", ScreenManager::onEascapingWater, 1, -1, 0.5},
-        {"FloatingOrange", ScreenManager::onFloatingOrange, 1, -1, 0.5},
-        {"TricksWithWater", ScreenManager::onTricksWithWater, 1, -1, 0.5},
-        {"Object_Density", ScreenManager::onObject_Density, 1, -1, 0.5},
-        {"CD_Hovercraft", ScreenManager::onCD_Hovercraft, 1, -1, 0.5},
         {"TempFile", ScreenManager::ontemp, 1, -1, 0.5},
     };
+    for (const levels::Level& level : levels::kAll)
+        cases.push_back({level.name, level.open, 1, -1, 0.5});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         // Values no operation writes, so a missing write shows.
@@ -102,20 +91,21 @@ TEST_F(ScreenManagerTest, EachOperationSetsItsGlobalsAndFades) {
 }
 
 TEST_F(ScreenManagerTest, AnOperationWithoutASceneLogsAndStaysPut) {
+    using Op = SceneCatalogue::Operation;
     struct Case {
-        SceneCatalogue::Operation operation;
+        std::function<void()> unregister;
         std::function<void()> op;
         const char* name;
     };
     const Case cases[] = {
-        {SceneCatalogue::Operation::Splash, ScreenManager::onSplash, "Splash"},
-        {SceneCatalogue::Operation::LevelSelect, ScreenManager::onLevelSelect, "LevelSelect"},
-        {SceneCatalogue::Operation::Photo, ScreenManager::onPhoto, "Photo"},
-        {SceneCatalogue::Operation::volcano, ScreenManager::onvolcano, "volcano"},
+        {[] { SceneCatalogue::set(Op::Splash, nullptr); }, ScreenManager::onSplash, "Splash"},
+        {[] { SceneCatalogue::set(Op::LevelSelect, nullptr); }, ScreenManager::onLevelSelect, "LevelSelect"},
+        {[] { SceneCatalogue::set(Op::Photo, nullptr); }, ScreenManager::onPhoto, "Photo"},
+        {[] { SceneCatalogue::setLevel(4, nullptr); }, ScreenManager::onvolcano, "volcano"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneCatalogue::set(c.operation, nullptr);
+        c.unregister();
         h.director().textureCache().addImage("screen_b.png");
         indexScene = 7;
         LevelNumber = 9;
