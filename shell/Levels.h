@@ -73,7 +73,7 @@ constexpr const Level* atLauncherPlace(int place) {
 constexpr bool rowsAreComplete() {
     for (int i = 0; i < kCount; ++i) {
         const Level& level = kAll[static_cast<size_t>(i)];
-        if (level.number != i + 1 || !level.open || level.vocalSeconds <= 0 || !level.name[0])
+        if (level.number != i + 1 || level.vocalSeconds <= 0 || !level.name[0])
             return false;
     }
     return true;
@@ -92,8 +92,8 @@ constexpr bool eachOnce(int Level::*field, int first, int last) {
 }
 
 // A row left half filled in fails the build here rather than in play.
-static_assert(rowsAreComplete(), "levels are numbered 1, 2, 3, ... in row order, each with its name, "
-                                 "operation and voice-over length");
+static_assert(rowsAreComplete(), "levels are numbered 1, 2, 3, ... in row order, each with its name "
+                                 "and voice-over length");
 static_assert(eachOnce(&Level::card, 1, kCardCount), "the cards run 1, 2, 3, ... with one level on each");
 static_assert(eachOnce(&Level::launcherPlace, 0, kCount - 1),
               "the launcher places run 0, 1, 2, ... with one level at each");

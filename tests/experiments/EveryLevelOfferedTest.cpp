@@ -37,6 +37,7 @@ class EveryLevelOffered : public LevelFixture, public ::testing::WithParamInterf
 
 TEST_P(EveryLevelOffered, HasItsSceneCardVoiceOverLengthAndLauncherLabel) {
     const levels::Level& row = level();
+    ASSERT_NE(row.open, nullptr) << "no switching operation";
     h.run(engine::Scene::create());
     h.frames(1);
 
