@@ -2,7 +2,6 @@
 
 #include "engine/platform/Log.h"
 #include "shell/GameState.h"
-#include "shell/ScreenManager.h"
 
 using namespace engine;
 
