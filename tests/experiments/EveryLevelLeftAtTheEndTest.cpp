@@ -19,13 +19,21 @@ struct LeftCase {
     Leave way;
 };
 
+// The tray levels: those that end some seconds before their conclusion board opens.
+bool isTrayLevel(int number) {
+    for (int tray : {1, 2, 3, 6, 7, 8, 9, 14, 15})
+        if (number == tray)
+            return true;
+    return false;
+}
+
 // Home: the first tray level after the entered one, in level order and round the end; the exit
 // board: the one after that. Both ways leave every tray level at least once.
 int leftLevel(const LeftCase& c) {
     std::vector<int> after;
     for (bool later : {true, false})
         for (const auto& level : test::allLevels())
-            if (!level.sequence && (later ? level.number > c.entered : level.number < c.entered))
+            if (isTrayLevel(level.number) && (later ? level.number > c.entered : level.number < c.entered))
                 after.push_back(level.number);
     return after.at(c.way == Leave::Home ? 0 : 1);
 }
