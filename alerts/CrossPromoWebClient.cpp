@@ -1,5 +1,6 @@
 #include "alerts/CrossPromoWebClient.h"
 
+#include <any>
 #include <mutex>
 
 #include "engine/core/Director.h"
@@ -12,20 +13,34 @@
 #include "engine/platform/WebUrl.h"
 #include "shell/AdmobHelper.h"
 #include "shell/BuildSettings.h"
+#include "shell/GameState.h"
 
 using namespace engine;
 
-const CrossPromoWebClient::Owner CrossPromoWebClient::kPoster{"/webservice/api/banner/58", "GET test1",
-                                                              "bannerFile.json", true};
-const CrossPromoWebClient::Owner CrossPromoWebClient::kMoreGames{"/webservice/api/moregames/58", "GET test1",
-                                                                 "moregame.json", true};
-const CrossPromoWebClient::Owner CrossPromoWebClient::kSingleGame{"/webservice/api/singlegame/58", "",
-                                                                  "singlegame.json", false};
+// The poster's art is 920 x 690; the icons are drawn at about 100 x 100 (the new-game icon at
+// 102 x 102 scaled by 55/51, the list's board overshoots by a tenth as it opens).
+const CrossPromoWebClient::Owner CrossPromoWebClient::kPoster{
+    "/webservice/api/banner/58", "GET test1", "bannerFile.json", true, 920, 690};
+const CrossPromoWebClient::Owner CrossPromoWebClient::kMoreGames{
+    "/webservice/api/moregames/58", "GET test1", "moregame.json", true, 110, 110};
+const CrossPromoWebClient::Owner CrossPromoWebClient::kSingleGame{
+    "/webservice/api/singlegame/58", "", "singlegame.json", false, 110, 110};
 
 namespace {
 
 std::mutex baseMutex;
 std::string baseOverride;
+
+// The largest view is 4096 points a side: the design stage's 1024-point width fits it four times.
+constexpr int kLargestFitScale = 4;
+// A poster and seventeen icons at their largest take about 54 MB.
+constexpr size_t kPictureBudgetBytes = size_t(64) << 20;
+
+// What the delivery line's decode hands to the image handler.
+struct DecodedPicture {
+    TexturePtr texture;
+    std::string why;
+};
 
 bool fail(std::string* why, const char* text) {
     if (why)
@@ -111,31 +126,78 @@ long long CrossPromoWebClient::documentSize(const Owner& owner) {
     return size < 0 ? 0 : size;
 }
 
-bool CrossPromoWebClient::getProfilePictureFromServer(const std::string& url, Handle handle,
-                                                      Callback callback) {
+bool CrossPromoWebClient::getProfilePictureFromServer(const Owner& owner, const std::string& url,
+                                                      Handle handle, Callback callback) {
     log("%s", url.c_str());
     std::string why;
     if (!isFetchableUrl(url, &why)) {
         logPrint(LogPriority::Warn, "web", "image address refused: %s", why.c_str());
         return false;
     }
+    int maxWidth = 0, maxHeight = 0;
+    pictureBox(owner, maxWidth, maxHeight);
     HttpRequest request;
     request.url = url;
     request.owner = std::move(handle);
     request.maxBytes = HttpRequest::kImageBytes;
+    request.prepare = [maxWidth, maxHeight](const HttpResponse& response) -> std::any {
+        DecodedPicture decoded;
+        decoded.texture = decodePicture(response.body, response.url, maxWidth, maxHeight, decoded.why);
+        return decoded;
+    };
     HttpClient::instance().get(std::move(request), std::move(callback));
     return true;
 }
 
 TexturePtr CrossPromoWebClient::textureFromResponse(const HttpResponse& response) {
-    if (!response.succeeded || response.body.empty() || response.body.size() > HttpRequest::kImageBytes)
+    if (!response.succeeded)
         return nullptr;
-    Image image = ImageCodec::decodeMemory(response.body.data(), response.body.size());
-    if (!image.ok()) {
-        logPrint(LogPriority::Warn, "web", "image from %s could not be decoded", response.url.c_str());
+    const auto* decoded = std::any_cast<DecodedPicture>(&response.prepared);
+    if (!decoded || !decoded->texture) {
+        logPrint(LogPriority::Warn, "web", "image from %s could not be decoded: %s", response.url.c_str(),
+                 decoded ? decoded->why.c_str() : "it was not decoded");
         return nullptr;
     }
-    return Texture::fromPixels(response.url, image.width, image.height, std::move(image.rgba));
+    return decoded->texture;
+}
+
+void CrossPromoWebClient::pictureBox(const Owner& owner, int& maxWidth, int& maxHeight) {
+    const bool wide = deviceOrientation == 1;
+    maxWidth = (wide ? owner.pictureWidth : owner.pictureHeight) * kLargestFitScale;
+    maxHeight = (wide ? owner.pictureHeight : owner.pictureWidth) * kLargestFitScale;
+}
+
+PixelBudget& CrossPromoWebClient::pictureBudget() {
+    static PixelBudget budget(kPictureBudgetBytes);
+    return budget;
+}
+
+TexturePtr CrossPromoWebClient::decodePicture(const std::vector<char>& body, const std::string& key,
+                                              int maxWidth, int maxHeight, std::string& why) {
+    if (body.empty() || body.size() > HttpRequest::kImageBytes) {
+        why = body.empty() ? "no bytes" : "more than 8 MiB";
+        return nullptr;
+    }
+    int width = 0, height = 0, heldWidth = 0, heldHeight = 0;
+    if (ImageCodec::readImageSizeFromMemory(body.data(), body.size(), width, height) &&
+        width <= ImageCodec::kMaxImageSide && height <= ImageCodec::kMaxImageSide) {
+        ImageCodec::fitWithin(width, height, maxWidth, maxHeight, heldWidth, heldHeight);
+    }
+    // Taken before the pixels are made, so that the budget also bounds the decode's own.
+    const size_t bytes = static_cast<size_t>(heldWidth) * static_cast<size_t>(heldHeight) * 4;
+    PixelBudget::Lease lease = pictureBudget().reserve(bytes);
+    if (bytes > 0 && !lease.held()) {
+        why = "the downloaded pictures already hold " + std::to_string(pictureBudget().used() >> 20) +
+              " MiB of their " + std::to_string(pictureBudget().limit() >> 20);
+        return nullptr;
+    }
+    BoundedImage image = ImageCodec::decodeMemoryWithin(body.data(), body.size(), maxWidth, maxHeight, why);
+    if (!image.ok())
+        return nullptr;
+    TexturePtr texture = Texture::fromReducedPixels(key, image.width, image.height, image.pixels.width,
+                                                    image.pixels.height, std::move(image.pixels.rgba));
+    texture->holdLease(std::move(lease));
+    return texture;
 }
 
 bool CrossPromoWebClient::isFetchableUrl(const std::string& url, std::string* why) {

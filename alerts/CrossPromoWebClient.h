@@ -2,13 +2,16 @@
 // The cross-promotion web client shared by the web poster, the more-games list and the title
 // screen's new-game icon. Documents are saved in the writable folder (atomically, so a failed
 // write keeps the previous copy) and read back from there; images are decoded straight from
-// the response. Every response is delivered on the main thread and only while its owner's
-// handle is alive; owners check isOnRunningScene() as well, so nothing reaches a screen that
-// is being replaced.
+// the response, off the main thread, to at most the size they are drawn at on the largest view
+// (a larger picture keeps its size for layout and holds fewer pixels), within one budget for
+// every downloaded picture together. Every response is delivered on the main thread, in the
+// order the transfers finished, and only while its owner's handle is alive; owners check
+// isOnRunningScene() as well, so nothing reaches a screen that is being replaced.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/PixelBudget.h"
 #include "engine/core/Texture.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/platform/Handle.h"
@@ -27,6 +30,9 @@ class CrossPromoWebClient {
         const char* tag;      // request tag, "" for none
         const char* fileName; // saved document in the writable folder
         bool logsPath;        // "Path= %s" when saving
+        // The size its pictures are drawn at, in design points, on a view wider than tall (the
+        // sides swap on a taller one).
+        int pictureWidth, pictureHeight;
     };
     static const Owner kPoster;
     static const Owner kMoreGames;
@@ -52,11 +58,23 @@ class CrossPromoWebClient {
     static std::vector<char> readDocument(const Owner& owner, std::string& documentPath);
     static long long documentSize(const Owner& owner);
 
-    // Logs the address and sends an untagged image request (8 MiB limit). False, with a log
-    // line and nothing sent, for an address that is not fetchable.
-    static bool getProfilePictureFromServer(const std::string& url, engine::Handle handle, Callback callback);
-    // The decoded image of a successful response, or null (after a log line).
+    // Logs the address and sends an untagged image request (8 MiB limit) whose picture is
+    // decoded for the owner before delivery. False, with a log line and nothing sent, for an
+    // address that is not fetchable.
+    static bool getProfilePictureFromServer(const Owner& owner, const std::string& url, engine::Handle handle,
+                                            Callback callback);
+    // The decoded picture of a successful response, or null (after a log line).
     static engine::TexturePtr textureFromResponse(const engine::HttpResponse& response);
+
+    // The most pixels a picture of the owner holds: its drawn size on the largest view, for
+    // the orientation in deviceOrientation.
+    static void pictureBox(const Owner& owner, int& maxWidth, int& maxHeight);
+    // What every downloaded picture holds together; a picture that would pass it is refused.
+    static engine::PixelBudget& pictureBudget();
+    // A downloaded picture as the owner holds it (any thread; logs nothing): null, and why,
+    // when the bytes do not decode or the budget has no room for it.
+    static engine::TexturePtr decodePicture(const std::vector<char>& body, const std::string& key,
+                                            int maxWidth, int maxHeight, std::string& why);
 
     // http or https with a host, at most 2 KiB, no whitespace or control characters.
     static bool isFetchableUrl(const std::string& url, std::string* why = nullptr);

@@ -204,7 +204,8 @@ void RingAlert::loadDataWithRapidJson() {
 void RingAlert::getProfilePictureFromServer(const std::string& url) {
     // A refused address is a failed picture: the poster stays hidden.
     CrossPromoWebClient::getProfilePictureFromServer(
-        url, handles_.handle(), [this](const HttpResponse& r) { onPosterImageRequestCompleted(r); });
+        CrossPromoWebClient::kPoster, url, handles_.handle(),
+        [this](const HttpResponse& r) { onPosterImageRequestCompleted(r); });
 }
 
 void RingAlert::onPosterImageRequestCompleted(const HttpResponse& response) {

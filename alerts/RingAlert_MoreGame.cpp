@@ -289,7 +289,8 @@ void RingAlert_MoreGame::loadDataWithRapidJson() {
 void RingAlert_MoreGame::getProfilePictureFromServer(const std::string& url) {
     // A refused address ends the chain like a failed icon.
     CrossPromoWebClient::getProfilePictureFromServer(
-        url, handles_.handle(), [this](const HttpResponse& r) { onIconImageRequestCompleted(r); });
+        CrossPromoWebClient::kMoreGames, url, handles_.handle(),
+        [this](const HttpResponse& r) { onIconImageRequestCompleted(r); });
 }
 
 void RingAlert_MoreGame::onIconImageRequestCompleted(const HttpResponse& response) {

@@ -108,7 +108,8 @@ void SplashWebContent::loadDataWithRapidJson() {
 
 void SplashWebContent::getProfilePictureFromServer(const std::string& url) {
     CrossPromoWebClient::getProfilePictureFromServer(
-        url, handles_.handle(), [this](const HttpResponse& r) { onNewGameIconImageRequestCompleted(r); });
+        CrossPromoWebClient::kSingleGame, url, handles_.handle(),
+        [this](const HttpResponse& r) { onNewGameIconImageRequestCompleted(r); });
 }
 
 void SplashWebContent::onNewGameIconImageRequestCompleted(const HttpResponse& response) {

@@ -12,8 +12,9 @@ struct Color4 {
 class Renderer {
   public:
     virtual ~Renderer() = default;
-    // Draws texture region src (pixels, origin top-left of the image) as a quad of size
-    // `quad`, mapped to the screen by `world` (quad origin at its lower-left corner).
+    // Draws texture region src (origin top-left of the image, in the texture's size: a reduced
+    // texture maps it onto its fewer pixels) as a quad of size `quad`, mapped to the screen by
+    // `world` (quad origin at its lower-left corner).
     virtual void drawTexture(const Texture& texture, const Rect& src, Size quad, const Affine& world,
                              int opacity, bool flipX, Color4 tint = {}) = 0;
     // A flat-coloured quad of size `quad` placed by `world`.

@@ -73,18 +73,26 @@ HttpLimits HttpClient::limits() const {
 }
 
 void HttpClient::shutdown() {
+    bool running = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.clear();
-        if (!thread_.joinable())
-            return;
-        stopping_ = true;
-        transport_->wake();
+        running = thread_.joinable();
+        if (running) {
+            stopping_ = true;
+            transport_->wake();
+        }
     }
-    wake_.notify_all();
-    thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = false;
+    if (running) {
+        wake_.notify_all();
+        thread_.join();
+    }
+    // What the transfers finished and is still on its way goes too.
+    line_.shutdown();
+    if (running) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
 }
 
 void HttpClient::run() {
@@ -168,7 +176,10 @@ void HttpClient::finish(Job& job, HttpResponse response) {
         response.error = "request failed";
     response.url = job.request.url;
     response.tag = job.request.tag;
-    deliver(std::move(response), job.request.owner, std::move(job.callback));
+    line_.push(std::move(response), job.request.owner, std::move(job.request.prepare),
+               [owner = job.request.owner, callback = std::move(job.callback)](HttpResponse done) mutable {
+                   deliver(std::move(done), std::move(owner), std::move(callback));
+               });
 }
 
 void HttpClient::deliver(HttpResponse response, Handle owner, Callback callback) {

@@ -1,6 +1,8 @@
 #pragma once
 // HTTP GET on one transfer thread, every request in flight at once. Each finished response is
-// handed to the main-thread queue; its callback runs there only while the request's owner is alive.
+// handed to the main-thread queue in the order the transfers finished, after its request's
+// prepare step if it has one (on the delivery line's thread); its callback runs there only
+// while the request's owner is alive.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/net/DeliveryLine.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 #include "engine/net/HttpTransport.h"
@@ -34,9 +37,15 @@ class HttpClient {
     void setTimeouts(long connectMs, long totalMs);
     HttpLimits limits() const;
 
-    // Cancels the running transfers, drops queued requests and joins the thread; nothing of them
-    // is delivered. Safe to call more than once; a later get() starts the thread again.
+    // Cancels the running transfers, drops queued requests and responses not yet delivered and
+    // joins the threads; nothing of them is delivered. Safe to call more than once; a later
+    // get() starts the threads again.
     void shutdown();
+
+    // For tests: finished responses wait in the delivery line (in order) while held.
+    void holdDeliveries(bool held) { line_.hold(held); }
+    // Finished responses not yet handed to the main-thread queue.
+    size_t deliveriesWaiting() const { return line_.waiting(); }
 
   private:
     struct Job {
@@ -49,7 +58,7 @@ class HttpClient {
     };
 
     void run();
-    static void finish(Job& job, HttpResponse response);
+    void finish(Job& job, HttpResponse response);
     static void deliver(HttpResponse response, Handle owner, Callback callback);
 
     mutable std::mutex mutex_;
@@ -59,6 +68,7 @@ class HttpClient {
     bool stopping_ = false;
     std::shared_ptr<HttpTransport> transport_;
     HttpLimits limits_;
+    DeliveryLine line_;
 };
 
 } // namespace engine

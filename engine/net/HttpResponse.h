@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct HttpResponse {
     std::vector<char> body; // empty after a transfer failure (timeout, truncation, limit)
     std::string url;        // as requested
     std::string tag;
+    std::any prepared; // what the request's prepare step made, if it had one and it ran
 };
 
 } // namespace engine

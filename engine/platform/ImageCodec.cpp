@@ -1,6 +1,7 @@
 #include "engine/platform/ImageCodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/platform/FileUtils.h"
@@ -92,6 +93,70 @@ Image ImageCodec::decodeFile(const std::string& path) {
 
 Image ImageCodec::decodeMemory(const void* data, size_t size) {
     return decode(data, size, "image data");
+}
+
+void ImageCodec::fitWithin(int width, int height, int maxWidth, int maxHeight, int& outWidth,
+                           int& outHeight) {
+    outWidth = width;
+    outHeight = height;
+    if (width <= maxWidth && height <= maxHeight)
+        return;
+    const int64_t w = width, h = height;
+    maxWidth = std::max(1, maxWidth);
+    maxHeight = std::max(1, maxHeight);
+    if (w * maxHeight <= h * maxWidth) {
+        // The height binds.
+        outHeight = maxHeight;
+        outWidth = static_cast<int>(std::max<int64_t>(1, (w * maxHeight + h / 2) / h));
+    } else {
+        outWidth = maxWidth;
+        outHeight = static_cast<int>(std::max<int64_t>(1, (h * maxWidth + w / 2) / w));
+    }
+}
+
+BoundedImage ImageCodec::decodeMemoryWithin(const void* data, size_t size, int maxWidth, int maxHeight,
+                                            std::string& why) {
+    BoundedImage out;
+    Image& image = out.pixels;
+    const int side = kMaxImageSide;
+    int width = 0, height = 0;
+    if (!readImageSizeFromMemory(data, size, width, height)) {
+        why = "no picture header";
+        return {};
+    }
+    if (width > side || height > side) {
+        why = "size " + std::to_string(width) + "x" + std::to_string(height) + " outside 1.." +
+              std::to_string(side);
+        return {};
+    }
+    int heldWidth = 0, heldHeight = 0;
+    fitWithin(width, height, maxWidth, maxHeight, heldWidth, heldHeight);
+    const bool whole = heldWidth == width && heldHeight == height;
+    const bool ok = byFormat(
+        data, size, why,
+        [&] {
+            return whole
+                       ? PngDecoder::decode(data, size, side, image.width, image.height, image.rgba, why)
+                       : PngDecoder::decodeReduced(data, size, side, heldWidth, heldHeight, image.rgba, why);
+        },
+        [&] {
+            return whole
+                       ? JpegDecoder::decode(data, size, side, image.width, image.height, image.rgba, why)
+                       : JpegDecoder::decodeReduced(data, size, side, heldWidth, heldHeight, image.rgba, why);
+        });
+    if (!ok)
+        return {};
+    if (!whole) {
+        image.width = heldWidth;
+        image.height = heldHeight;
+    }
+    if (!image.ok() || (whole && (image.width != width || image.height != height))) {
+        why = "the pixels do not match the header";
+        return {};
+    }
+    out.width = width;
+    out.height = height;
+    return out;
 }
 
 std::vector<unsigned char> ImageCodec::encodePng(const Image& image) {

@@ -14,6 +14,14 @@ struct Image {
     bool ok() const;
 };
 
+// A picture decoded to fit a box: its pixels, and the size the picture itself has.
+struct BoundedImage {
+    Image pixels;
+    int width = 0, height = 0;
+    bool ok() const { return pixels.ok(); }
+    bool reduced() const { return pixels.width != width || pixels.height != height; }
+};
+
 class ImageCodec {
   public:
     static constexpr int kMaxImageSide = 4096;
@@ -24,6 +32,16 @@ class ImageCodec {
 
     static Image decodeFile(const std::string& path);
     static Image decodeMemory(const void* data, size_t size);
+
+    // The pixel size a picture of width x height is held at within a box of maxWidth x
+    // maxHeight: its own when it fits, else scaled down to fit, keeping its shape (each side
+    // at least 1).
+    static void fitWithin(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight);
+    // Decodes a picture to at most maxWidth x maxHeight pixels (fitWithin); one that fits is
+    // decoded as decodeMemory does. The full-size pixels of a larger one are never held. Logs
+    // nothing, so that it may run on any thread: a failure is an empty result and why.
+    static BoundedImage decodeMemoryWithin(const void* data, size_t size, int maxWidth, int maxHeight,
+                                           std::string& why);
 
     // Encoded bytes; empty when the image is not valid.
     static std::vector<unsigned char> encodePng(const Image& image);

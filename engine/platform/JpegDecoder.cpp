@@ -1,8 +1,12 @@
 #include "engine/platform/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include "engine/platform/RowReducer.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
@@ -69,6 +73,45 @@ void readPixels(Session& s, std::vector<unsigned char>& rgba) {
     jpeg_finish_decompress(&s.info);
 }
 
+// Whether the header's size is one the decoders take; says why not.
+bool sizeAllowed(const Session& s, int maxSide, std::string& why) {
+    if (s.info.image_width == 0 || s.info.image_height == 0 || s.info.image_width > unsigned(maxSide) ||
+        s.info.image_height > unsigned(maxSide)) {
+        why = "size " + std::to_string(s.info.image_width) + "x" + std::to_string(s.info.image_height) +
+              " outside 1.." + std::to_string(maxSide);
+        return false;
+    }
+    return true;
+}
+
+// What a reduced read allocates, kept outside the frames that the decoder's errors jump across.
+struct ReducedRead {
+    std::vector<unsigned char> row;
+    std::optional<RowReducer> reducer;
+};
+
+// Runs after setjmp: may leave through failed() or countScans().
+void readReduced(Session& s, int outWidth, int outHeight, ReducedRead& r) {
+    s.info.out_color_space = JCS_EXT_RGBA;
+    s.info.scale_denom = 8;
+    for (unsigned eighths = 1; eighths <= 8; ++eighths) {
+        s.info.scale_num = eighths;
+        jpeg_calc_output_dimensions(&s.info);
+        if (s.info.output_width >= unsigned(outWidth) && s.info.output_height >= unsigned(outHeight))
+            break;
+    }
+    jpeg_start_decompress(&s.info);
+    const int width = static_cast<int>(s.info.output_width), height = static_cast<int>(s.info.output_height);
+    r.row.assign(static_cast<size_t>(width) * 4, 0);
+    r.reducer.emplace(width, height, std::min(outWidth, width), std::min(outHeight, height));
+    while (s.info.output_scanline < s.info.output_height) {
+        JSAMPROW row = r.row.data();
+        jpeg_read_scanlines(&s.info, &row, 1);
+        r.reducer->addRow(row);
+    }
+    jpeg_finish_decompress(&s.info);
+}
+
 } // namespace
 
 bool JpegDecoder::looksLikeJpeg(const void* data, size_t size) {
@@ -100,10 +143,7 @@ bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width,
         return false;
     }
     begin(s, data, size);
-    if (s.info.image_width == 0 || s.info.image_height == 0 || s.info.image_width > unsigned(maxSide) ||
-        s.info.image_height > unsigned(maxSide)) {
-        why = "size " + std::to_string(s.info.image_width) + "x" + std::to_string(s.info.image_height) +
-              " outside 1.." + std::to_string(maxSide);
+    if (!sizeAllowed(s, maxSide, why)) {
         jpeg_destroy_decompress(&s.info);
         return false;
     }
@@ -111,6 +151,38 @@ bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width,
     width = static_cast<int>(s.info.output_width);
     height = static_cast<int>(s.info.output_height);
     jpeg_destroy_decompress(&s.info);
+    return true;
+}
+
+bool JpegDecoder::decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
+                                std::vector<unsigned char>& rgba, std::string& why) {
+    rgba.clear();
+    Session s;
+    ReducedRead r;
+    if (setjmp(s.jump)) {
+        jpeg_destroy_decompress(&s.info);
+        why = s.message;
+        return false;
+    }
+    begin(s, data, size);
+    if (!sizeAllowed(s, maxSide, why)) {
+        jpeg_destroy_decompress(&s.info);
+        return false;
+    }
+    if (outWidth < 1 || outHeight < 1 || unsigned(outWidth) > s.info.image_width ||
+        unsigned(outHeight) > s.info.image_height) {
+        why = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
+              " outside the picture's size";
+        jpeg_destroy_decompress(&s.info);
+        return false;
+    }
+    readReduced(s, outWidth, outHeight, r);
+    jpeg_destroy_decompress(&s.info);
+    if (r.reducer->pixels().size() != static_cast<size_t>(outWidth) * outHeight * 4) {
+        why = "the decoder gave fewer pixels than asked";
+        return false;
+    }
+    rgba = std::move(r.reducer->pixels());
     return true;
 }
 

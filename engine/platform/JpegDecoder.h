@@ -15,6 +15,11 @@ class JpegDecoder {
     // RGBA pixels, rows top to bottom; refused before decoding when a side is over maxSide.
     static bool decode(const void* data, size_t size, int maxSide, int& width, int& height,
                        std::vector<unsigned char>& rgba, std::string& why);
+    // RGBA pixels reduced to outWidth x outHeight (at most the picture's own size): scaled
+    // down by the decoder itself as far as eighths allow, then averaged row by row, so that
+    // the full picture is never held. Refused like decode() beyond maxSide.
+    static bool decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
+                              std::vector<unsigned char>& rgba, std::string& why);
 };
 
 } // namespace engine

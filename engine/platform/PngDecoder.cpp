@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstring>
+#include <optional>
+
+#include "engine/platform/RowReducer.h"
 
 namespace engine {
 
@@ -16,6 +20,101 @@ bool begin(png_image& image, const void* data, size_t size, std::string& why) {
         return false;
     }
     return true;
+}
+
+// Everything a row-by-row read touches lives here, outside the frames that libpng's errors
+// jump across.
+struct RowRead {
+    const unsigned char* data = nullptr;
+    size_t size = 0, at = 0;
+    std::string message;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_uint_32 width = 0, height = 0;
+    bool interlaced = false;
+    std::vector<unsigned char> row;
+    std::optional<RowReducer> reducer;        // progressive files
+    std::vector<int> sampleRow, sampleColumn; // interlaced files: output row and column -> source
+    std::vector<int> rowTarget;               // source row -> output row, or -1
+    std::vector<unsigned char> sampled;
+};
+
+void readBytes(png_structp png, png_bytep out, size_t count) {
+    auto* r = static_cast<RowRead*>(png_get_io_ptr(png));
+    if (count > r->size - r->at)
+        png_error(png, "file ends early");
+    std::memcpy(out, r->data + r->at, count);
+    r->at += count;
+}
+
+[[noreturn]] void rowError(png_structp png, png_const_charp message) {
+    static_cast<RowRead*>(png_get_error_ptr(png))->message = message ? message : "damaged file";
+    png_longjmp(png, 1);
+}
+
+void rowWarning(png_structp, png_const_charp) {}
+
+// Header and the transforms that turn every kind of PNG into 8-bit RGBA rows.
+bool readHeader(RowRead& r, int maxSide) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_set_read_fn(r.png, &r, readBytes);
+    png_set_user_limits(r.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_read_info(r.png, r.info);
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(r.png, r.info, &r.width, &r.height, &depth, &colorType, &interlace, nullptr, nullptr);
+    r.interlaced = interlace != PNG_INTERLACE_NONE;
+    png_set_expand(r.png);
+    png_set_scale_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != static_cast<size_t>(r.width) * 4) {
+        r.message = "unexpected row layout";
+        return false;
+    }
+    return true;
+}
+
+bool readRows(RowRead& r) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    if (!r.interlaced) {
+        for (png_uint_32 y = 0; y < r.height; ++y) {
+            png_read_row(r.png, r.row.data(), nullptr);
+            r.reducer->addRow(r.row.data());
+        }
+    } else {
+        // Each pass writes only its own pixels into the row.
+        const int outWidth = static_cast<int>(r.sampleColumn.size());
+        for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+            for (png_uint_32 y = 0; y < r.height; ++y) {
+                png_read_row(r.png, r.row.data(), nullptr);
+                const int target = r.rowTarget[y];
+                if (target < 0 || !PNG_ROW_IN_INTERLACE_PASS(y, pass))
+                    continue;
+                unsigned char* out = &r.sampled[static_cast<size_t>(target) * outWidth * 4];
+                for (int x = 0; x < outWidth; ++x) {
+                    const int from = r.sampleColumn[x];
+                    if (PNG_COL_IN_INTERLACE_PASS(from, pass))
+                        std::memcpy(out + static_cast<size_t>(x) * 4, &r.row[static_cast<size_t>(from) * 4],
+                                    4);
+                }
+            }
+        }
+    }
+    // What follows the pixels is not needed.
+    return true;
+}
+
+// The source index whose pixel centre lies nearest the centre of each of `out` pixels.
+std::vector<int> centres(int source, int out) {
+    std::vector<int> at(out);
+    for (int i = 0; i < out; ++i)
+        at[i] =
+            static_cast<int>((static_cast<int64_t>(2 * i + 1) * source) / (2 * static_cast<int64_t>(out)));
+    return at;
 }
 
 } // namespace
@@ -62,6 +161,53 @@ bool PngDecoder::decode(const void* data, size_t size, int maxSide, int& width, 
     }
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
+    return true;
+}
+
+bool PngDecoder::decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
+                               std::vector<unsigned char>& rgba, std::string& why) {
+    rgba.clear();
+    if (!looksLikePng(data, size)) {
+        why = "no PNG header";
+        return false;
+    }
+    RowRead r;
+    r.data = static_cast<const unsigned char*>(data);
+    r.size = size;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, rowError, rowWarning);
+    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+    if (!r.info) {
+        png_destroy_read_struct(&r.png, nullptr, nullptr);
+        why = "out of memory";
+        return false;
+    }
+    bool ok = readHeader(r, maxSide);
+    if (ok && (outWidth < 1 || outHeight < 1 || static_cast<png_uint_32>(outWidth) > r.width ||
+               static_cast<png_uint_32>(outHeight) > r.height)) {
+        r.message = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
+                    " outside the picture's " + std::to_string(r.width) + "x" + std::to_string(r.height);
+        ok = false;
+    }
+    if (ok) {
+        r.row.assign(static_cast<size_t>(r.width) * 4, 0);
+        if (r.interlaced) {
+            r.sampleRow = centres(static_cast<int>(r.height), outHeight);
+            r.sampleColumn = centres(static_cast<int>(r.width), outWidth);
+            r.rowTarget.assign(r.height, -1);
+            for (int y = 0; y < outHeight; ++y)
+                r.rowTarget[r.sampleRow[y]] = y;
+            r.sampled.assign(static_cast<size_t>(outWidth) * outHeight * 4, 0);
+        } else {
+            r.reducer.emplace(static_cast<int>(r.width), static_cast<int>(r.height), outWidth, outHeight);
+        }
+        ok = readRows(r);
+    }
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    if (!ok) {
+        why = r.message.empty() ? "damaged file" : r.message;
+        return false;
+    }
+    rgba = r.interlaced ? std::move(r.sampled) : std::move(r.reducer->pixels());
     return true;
 }
 

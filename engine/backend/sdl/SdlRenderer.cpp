@@ -100,8 +100,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
 
     Image image;
     if (texture.hasPixels()) {
-        image.width = texture.width();
-        image.height = texture.height();
+        image.width = texture.pixelWidth();
+        image.height = texture.pixelHeight();
         image.rgba = texture.pixels();
     } else if (!texture.path().empty()) {
         image = ImageCodec::decodeFile(texture.path());
@@ -206,15 +206,19 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad
             flip ^= SDL_FLIP_HORIZONTAL;
         float cx = (xs[0] + xs[2]) / 2, cy = (ys[0] + ys[2]) / 2;
         SDL_FRect dst{cx - lenU / 2, cy - lenV / 2, lenU, lenV};
-        SDL_Rect from{
-            static_cast<int>(std::lround(src.getMinX())), static_cast<int>(std::lround(src.getMinY())),
-            static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+        // src is in the picture's own size; a reduced picture holds fewer pixels.
+        const float px = static_cast<float>(entry.width) / static_cast<float>(texture.width());
+        const float py = static_cast<float>(entry.height) / static_cast<float>(texture.height());
+        SDL_Rect from{static_cast<int>(std::lround(src.getMinX() * px)),
+                      static_cast<int>(std::lround(src.getMinY() * py)),
+                      static_cast<int>(std::lround(src.size.width * px)),
+                      static_cast<int>(std::lround(src.size.height * py))};
         SDL_RenderCopyExF(sdl_, tex, &from, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
 
     // Skewed (a turned parent over an unevenly scaled child): two textured triangles.
-    float tw = static_cast<float>(entry.width), th = static_cast<float>(entry.height);
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     float u0 = src.getMinX() / tw, u1 = src.getMaxX() / tw;
     float vTop = src.getMinY() / th, vBottom = src.getMaxY() / th;
     if (flipX)

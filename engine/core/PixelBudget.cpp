@@ -1,0 +1,31 @@
+#include "engine/core/PixelBudget.h"
+
+namespace engine {
+
+PixelBudget::Lease& PixelBudget::Lease::operator=(Lease&& other) noexcept {
+    if (this != &other) {
+        release();
+        state_ = std::move(other.state_);
+        bytes_ = other.bytes_;
+        other.bytes_ = 0;
+    }
+    return *this;
+}
+
+void PixelBudget::Lease::release() {
+    if (state_)
+        state_->used.fetch_sub(bytes_);
+    state_.reset();
+    bytes_ = 0;
+}
+
+PixelBudget::Lease PixelBudget::reserve(size_t bytes) {
+    size_t used = state_->used.load();
+    do {
+        if (bytes > state_->limit || used > state_->limit - bytes)
+            return {};
+    } while (!state_->used.compare_exchange_weak(used, used + bytes));
+    return Lease(state_, bytes);
+}
+
+} // namespace engine

@@ -1,0 +1,126 @@
+// Pictures decoded to fit a box: untouched when they fit, else reduced (shape kept) without
+// holding the full-size pixels, and their own size kept beside the pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/RowReducer.h"
+#include "support/PictureFiles.h"
+
+using engine::BoundedImage;
+using engine::ImageCodec;
+using test::PictureFormat;
+using test::Rgba;
+
+namespace {
+
+constexpr Rgba kCorner{220, 30, 40, 255};
+constexpr Rgba kField{20, 60, 200, 255};
+
+void expectColour(const engine::Image& image, int x, int y, Rgba c, int tolerance) {
+    const unsigned char* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    EXPECT_LE(std::abs(p[0] - c.r), tolerance) << x << "," << y;
+    EXPECT_LE(std::abs(p[1] - c.g), tolerance) << x << "," << y;
+    EXPECT_LE(std::abs(p[2] - c.b), tolerance) << x << "," << y;
+    EXPECT_EQ(p[3], c.a) << x << "," << y;
+}
+
+} // namespace
+
+TEST(BoundedDecode, PicturesByFormatAndSizeAgainstTheirBox) {
+    engine::setLogToStderr(false);
+    struct Row {
+        const char* name;
+        PictureFormat format;
+        int width, height;       // the picture
+        int boxWidth, boxHeight; // at most this many pixels
+        int heldWidth, heldHeight;
+    };
+    const Row rows[] = {
+        {"PNG inside the box", PictureFormat::Png, 300, 200, 440, 440, 300, 200},
+        {"JPEG inside the box", PictureFormat::Jpeg, 300, 200, 440, 440, 300, 200},
+        {"PNG exactly the box", PictureFormat::Png, 440, 440, 440, 440, 440, 440},
+        {"PNG wider than the box", PictureFormat::Png, 1000, 500, 440, 440, 440, 220},
+        {"JPEG taller than the box", PictureFormat::Jpeg, 500, 1000, 440, 440, 220, 440},
+        {"PNG of the largest side", PictureFormat::Png, 4096, 4096, 440, 440, 440, 440},
+        {"interlaced PNG of the largest side", PictureFormat::InterlacedPng, 4096, 4096, 440, 440, 440, 440},
+        {"JPEG of the largest side, poster box", PictureFormat::Jpeg, 4096, 4096, 3680, 2760, 2760, 2760},
+        {"interlaced PNG a little too large", PictureFormat::InterlacedPng, 45, 30, 40, 40, 40, 27},
+        {"a line of the largest side", PictureFormat::Png, 4096, 1, 440, 440, 440, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = test::quarteredPicture(row.format, row.width, row.height, kCorner, kField);
+        ASSERT_FALSE(file.empty());
+        std::string why;
+        BoundedImage image =
+            ImageCodec::decodeMemoryWithin(file.data(), file.size(), row.boxWidth, row.boxHeight, why);
+        ASSERT_TRUE(image.ok()) << why;
+        EXPECT_EQ(image.width, row.width);
+        EXPECT_EQ(image.height, row.height);
+        EXPECT_EQ(image.pixels.width, row.heldWidth);
+        EXPECT_EQ(image.pixels.height, row.heldHeight);
+        EXPECT_EQ(image.reduced(), row.heldWidth != row.width);
+        if (!image.reduced()) {
+            EXPECT_EQ(image.pixels.rgba, ImageCodec::decodeMemory(file.data(), file.size()).rgba)
+                << "a picture that fits is decoded as it always was";
+        }
+        // The quarter stays where it was: up to the middle for PNG, well inside it for JPEG.
+        const bool lossy = row.format == PictureFormat::Jpeg;
+        const int w = image.pixels.width, h = image.pixels.height;
+        expectColour(image.pixels, w - 1, h - 1, kField, lossy ? 10 : 0);
+        if (h >= 8) {
+            expectColour(image.pixels, 0, 0, kCorner, lossy ? 10 : 0);
+            if (lossy) {
+                expectColour(image.pixels, w / 4, h / 4, kCorner, 10);
+                expectColour(image.pixels, 3 * w / 4, 3 * h / 4, kField, 10);
+            } else {
+                expectColour(image.pixels, w / 2 - 1, h / 2 - 1, kCorner, 0);
+                expectColour(image.pixels, w / 2, h / 2, kField, 0);
+            }
+        }
+    }
+}
+
+TEST(BoundedDecode, ASmallFileOfTheLargestSideStaysSmallAndOneBeyondItIsRefused) {
+    engine::setLogToStderr(false);
+    const std::string bomb = test::solidPicture(PictureFormat::Png, 4096, 4096, kField);
+    EXPECT_LT(bomb.size(), 100u * 1024) << "the hostile case: a small file of 64 MB of pixels";
+
+    const struct {
+        const char* name;
+        std::string file;
+    } refused[] = {
+        {"a side over the largest", test::solidPicture(PictureFormat::Png, 4097, 16, kField)},
+        {"a JPEG side over the largest", test::solidPicture(PictureFormat::Jpeg, 16, 4097, kField)},
+        {"cut short", bomb.substr(0, bomb.size() / 2)},
+        {"not a picture", "<html>no</html>"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        std::string why;
+        BoundedImage image = ImageCodec::decodeMemoryWithin(row.file.data(), row.file.size(), 440, 440, why);
+        EXPECT_FALSE(image.ok());
+        EXPECT_TRUE(image.pixels.rgba.empty());
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(BoundedDecode, AveragesWeighColourByAlpha) {
+    // Two pixels to one: an opaque red and a transparent green make a half-covered red.
+    engine::RowReducer reducer(2, 1, 1, 1);
+    const unsigned char row[] = {255, 0, 0, 255, 0, 255, 0, 0};
+    reducer.addRow(row);
+    ASSERT_TRUE(reducer.done());
+    EXPECT_EQ(reducer.pixels(), (std::vector<unsigned char>{255, 0, 0, 128}));
+
+    // Uneven bins: three rows to two, the first two rows in the first, every row counted once.
+    engine::RowReducer rows(1, 3, 1, 2);
+    const unsigned char grey[] = {10, 10, 10, 255}, white[] = {250, 250, 250, 255};
+    rows.addRow(grey);
+    rows.addRow(white);
+    rows.addRow(white);
+    EXPECT_EQ(rows.pixels(), (std::vector<unsigned char>{130, 130, 130, 255, 250, 250, 250, 255}));
+}
