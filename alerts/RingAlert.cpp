@@ -276,8 +276,12 @@ bool RingAlert::renderPosterToFile() {
     const float w = static_cast<float>(picture->width());
     const float h = static_cast<float>(picture->height());
     const float targetW = w * fitScale, targetH = h * fitScale;
-    const float limit = static_cast<float>(ImageCodec::kMaxImageSide);
-    if (!(targetW >= 1 && targetH >= 1 && targetW <= limit && targetH <= limit)) {
+    // The saved copy holds no more pixels than a downloaded poster may (a larger one was held
+    // reduced, and is fetched again on its next turn).
+    int boxWidth = 0, boxHeight = 0;
+    CrossPromoWebClient::pictureBox(CrossPromoWebClient::kPoster, boxWidth, boxHeight);
+    if (!(targetW >= 1 && targetH >= 1 && targetW <= static_cast<float>(boxWidth) &&
+          targetH <= static_cast<float>(boxHeight))) {
         logPrint(LogPriority::Warn, "web", "poster not saved: %.0f x %.0f pixels", targetW, targetH);
         return false;
     }

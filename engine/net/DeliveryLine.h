@@ -18,7 +18,7 @@ namespace engine {
 
 class DeliveryLine {
   public:
-    using Prepare = std::function<std::any(const HttpResponse&)>;
+    using Prepare = HttpRequest::Prepare;
     // Hands the (prepared) response to the main-thread queue.
     using Post = std::function<void(HttpResponse)>;
 

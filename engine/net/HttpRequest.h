@@ -22,7 +22,8 @@ struct HttpRequest {
     // runs off the main thread before delivery, only while the owner is alive; its result is
     // the response's `prepared`. It must not touch the game, and logs nothing (the trace's
     // lines come from the main thread).
-    std::function<std::any(const HttpResponse&)> prepare;
+    using Prepare = std::function<std::any(const HttpResponse&)>;
+    Prepare prepare;
 };
 
 } // namespace engine

@@ -24,7 +24,8 @@ void RowReducer::addRow(const unsigned char* rgba) {
         ++counts_[column_[x]];
     }
     ++row_;
-    const int nextOut = done() ? outHeight_ : static_cast<int>(static_cast<int64_t>(row_) * outHeight_ / height_);
+    const int nextOut =
+        done() ? outHeight_ : static_cast<int>(static_cast<int64_t>(row_) * outHeight_ / height_);
     if (nextOut != outRow_)
         flush();
     outRow_ = nextOut;

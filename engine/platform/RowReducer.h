@@ -25,9 +25,9 @@ class RowReducer {
     int width_, height_, outWidth_, outHeight_;
     int row_ = 0;
     int outRow_ = 0;
-    std::vector<int> column_;       // source column -> output column
-    std::vector<uint64_t> sums_;    // per output column: alpha, and red, green, blue times alpha
-    std::vector<uint32_t> counts_;  // source pixels in each output column of the current row
+    std::vector<int> column_;      // source column -> output column
+    std::vector<uint64_t> sums_;   // per output column: alpha, and red, green, blue times alpha
+    std::vector<uint32_t> counts_; // source pixels in each output column of the current row
     std::vector<unsigned char> out_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -317,6 +318,118 @@ TEST_F(HttpClientTest, ShutdownCancelsEveryTransferInFlight) {
     for (const auto& g : got)
         EXPECT_FALSE(g.has_value());
     EXPECT_TRUE(recorded.events("http_done").empty());
+}
+
+// A prepare step that says when it has begun and then waits for the test to let it finish.
+struct HeldStep {
+    std::promise<void> begun, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::weak_ptr<int> made; // what it handed on, to see that it is not kept
+    HttpRequest::Prepare step(int value) {
+        return [this, value](const HttpResponse&) -> std::any {
+            begun.set_value();
+            released.wait();
+            auto result = std::make_shared<int>(value);
+            made = result;
+            return result;
+        };
+    }
+    void waitBegun() {
+        ASSERT_EQ(begun.get_future().wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    }
+};
+
+TEST_F(HttpClientTest, PreparedResponsesKeepTheFinishingOrderAndNoFrameWaitsForThem) {
+    std::vector<std::string> order;
+    HeldStep decode;
+    HttpRequest picture;
+    picture.url = server.url("/ok");
+    picture.owner = owner.handle();
+    picture.prepare = decode.step(7);
+    int prepared = 0;
+    client.get(picture, [&](const HttpResponse& r) {
+        order.push_back("picture");
+        prepared = *std::any_cast<std::shared_ptr<int>>(r.prepared);
+    });
+    decode.waitBegun();
+
+    // A document that finishes while the picture is being prepared waits behind it.
+    HttpRequest document;
+    document.url = server.url("/bytes/10");
+    document.owner = owner.handle();
+    client.get(document, [&](const HttpResponse& r) {
+        order.push_back("document");
+        EXPECT_FALSE(r.prepared.has_value());
+    });
+    ASSERT_TRUE(drainUntil([&] { return client.deliveriesWaiting() == 2; }));
+    MainQueue::instance().drain();
+    EXPECT_TRUE(order.empty()) << "frames go on while the work runs";
+
+    decode.release.set_value();
+    ASSERT_TRUE(drainUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"picture", "document"}));
+    EXPECT_EQ(prepared, 7);
+
+    // No work for a failed response; a held line lets nothing out, in order, until let go.
+    bool ran = false;
+    HttpRequest missing;
+    missing.url = server.url("/status/404");
+    missing.owner = owner.handle();
+    missing.prepare = [&ran](const HttpResponse&) -> std::any {
+        ran = true;
+        return 1;
+    };
+    std::optional<HttpResponse> failed, after;
+    client.holdDeliveries(true);
+    client.get(missing, [&](const HttpResponse& r) { failed = r; });
+    ASSERT_TRUE(drainUntil([&] { return client.deliveriesWaiting() == 1; }));
+    send(server.url("/ok"), "", owner, after);
+    ASSERT_TRUE(drainUntil([&] { return client.deliveriesWaiting() == 2; }));
+    MainQueue::instance().drain();
+    EXPECT_FALSE(failed || after);
+    client.holdDeliveries(false);
+    ASSERT_TRUE(drainUntil([&] { return failed && after; }));
+    EXPECT_FALSE(failed->succeeded);
+    EXPECT_FALSE(failed->prepared.has_value());
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(HttpClientTest, AnOwnerGoneWhileItsResponseIsPreparedGetsNothingAndNothingIsKept) {
+    auto leaving = std::make_unique<HandleOwner>();
+    HeldStep decode;
+    HttpRequest picture;
+    picture.url = server.url("/ok");
+    picture.owner = leaving->handle();
+    picture.prepare = decode.step(1);
+    bool ran = false;
+    client.get(picture, [&](const HttpResponse&) { ran = true; });
+    decode.waitBegun();
+    leaving.reset();
+    decode.release.set_value();
+    ASSERT_TRUE(
+        drainUntil([&] { return client.deliveriesWaiting() == 0 && MainQueue::instance().pending() == 0; }));
+    MainQueue::instance().drain();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(recorded.events("http_done").empty());
+    EXPECT_TRUE(decode.made.expired()) << "the prepared result went with the dropped response";
+
+    // An owner gone before the work would start: it never runs.
+    leaving = std::make_unique<HandleOwner>();
+    bool prepared = false;
+    picture.owner = leaving->handle();
+    picture.prepare = [&prepared](const HttpResponse&) -> std::any {
+        prepared = true;
+        return 1;
+    };
+    client.holdDeliveries(true);
+    client.get(picture, [&](const HttpResponse&) { ran = true; });
+    ASSERT_TRUE(drainUntil([&] { return client.deliveriesWaiting() == 1; }));
+    leaving.reset();
+    client.holdDeliveries(false);
+    ASSERT_TRUE(drainUntil([&] { return client.deliveriesWaiting() == 0; }));
+    MainQueue::instance().drain();
+    EXPECT_FALSE(prepared);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

@@ -140,7 +140,8 @@ void LoopbackServer::serve(int fd) {
     }
 
     if (!routed.empty()) {
-        sendAll(fd, routed);
+        if (!startsWith(path, "/held/") || holdUntil(fd, [this] { return released_.load(); }))
+            sendAll(fd, routed);
     } else if (path == "/ok") {
         sendAll(fd, answer(200, kOkBody, "Content-Type: application/json\r\n"));
     } else if (startsWith(path, "/status/")) {

@@ -5,6 +5,7 @@
 //   /status/N           status N with a short body
 //   /stall              accepts and never answers
 //   /held               answers 200 "released" once release() is called
+//   /held/...           a route()'s answer under this prefix also waits for release()
 //   /truncated          announces 1000 bytes, sends 100, closes
 //   /bytes/N            N bytes with Content-Length
 //   /stream/N           N bytes without Content-Length (ends at close)

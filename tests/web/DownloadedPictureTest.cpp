@@ -1,0 +1,214 @@
+// Downloaded pictures by size and format against what their owner holds and where it shows
+// them, the owner rules while a picture waits for its decode, and the budget they share.
+#include "alerts/RingAlert.h"
+#include "alerts/RingAlert_MoreGame.h"
+#include "screens/SplashWebContent.h"
+#include "support/PictureFiles.h"
+#include "web/WebFixture.h"
+
+using test::PictureFormat;
+
+namespace {
+
+const char* kBannerPath = "/webservice/api/banner/58";
+const char* kMoreGamesPath = "/webservice/api/moregames/58";
+const char* kSingleGamePath = "/webservice/api/singlegame/58";
+
+enum class Holder { Poster, NewGameIcon, ListIcon };
+
+std::string holderName(Holder holder) {
+    switch (holder) {
+    case Holder::Poster:
+        return "Poster";
+    case Holder::NewGameIcon:
+        return "NewGameIcon";
+    case Holder::ListIcon:
+        return "ListIcon";
+    }
+    return "";
+}
+
+size_t bytesOf(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+} // namespace
+
+class DownloadedPictureFixture : public WebFixture {
+  public:
+    void SetUp() override {
+        WebFixture::SetUp();
+        startRow(1);
+        for (int i = 1; i < 16; ++i)
+            serveImage("/icon/" + std::to_string(i) + ".png", 20, 20);
+    }
+    void TearDown() override {
+        engine::HttpClient::instance().holdDeliveries(false);
+        web.reset();
+        WebFixture::TearDown();
+    }
+
+    // A fresh run's state and screen.
+    void startRow(int orientation) {
+        web.reset();
+        freshScreen();
+        h.frames(1);
+        resetGameState();
+        deviceOrientation = orientation;
+        isSplash = true;
+        settings().setInt("getPosterTurnIndex", 1);
+        h.clearEvents();
+    }
+    std::string servePicture(const std::string& path, PictureFormat format, int width, int height) {
+        server.route(path, 200, test::quarteredPicture(format, width, height, {200, 40, 40, 255}, {40, 40, 200, 255}),
+                     format == PictureFormat::Jpeg ? "image/jpeg" : "image/png");
+        return server.url(path);
+    }
+    // Opens the holder, whose picture comes from url; what it returns finds the sprite that
+    // shows the picture.
+    std::function<engine::Sprite*()> open(Holder holder, const std::string& url) {
+        switch (holder) {
+        case Holder::Poster: {
+            serveDocument(kBannerPath, "{\"banner1\":[{\"bannerlandscape\":\"" + url + "\",\"bannerportrait\":\"" +
+                                           url + "\",\"ituneslink\":\"https://example.com/store/p\"}]}");
+            RingAlert* poster = screen->open<RingAlert>(&AlertIndex, RingAlert::kFetchPoster, 102, 102);
+            return [poster] { return poster->posterNode(); };
+        }
+        case Holder::NewGameIcon:
+            serveDocument(kSingleGamePath,
+                          "{\"singlegame\":[{\"icon\":\"" + url + "\",\"ituneslink\":\"https://example.com/store/n\"}]}");
+            web = std::make_unique<SplashWebContent>(*screen, 1.0f, 1.0f, 1.0f);
+            web->requestNewGameIconWeb({85, 550});
+            return [this] { return web->newGameIcon().get(); };
+        case Holder::ListIcon: {
+            std::string doc = "{\"moregame\":[";
+            for (int i = 0; i < 16; ++i)
+                doc += std::string(i ? "," : "") + "{\"icon\":\"" +
+                       (i == 0 ? url : server.url("/icon/" + std::to_string(i) + ".png")) +
+                       "\",\"ituneslink\":\"https://example.com/g\",\"appname\":\"G\"}";
+            serveDocument(kMoreGamesPath, doc + "]}");
+            RingAlert_MoreGame* list =
+                screen->open<RingAlert_MoreGame>(&AlertIndex_MoreGame, RingAlert_MoreGame::kOpen, 101, 1001);
+            return [list] { return list->icon(0); };
+        }
+        }
+        return {};
+    }
+    static bool arrived(Holder holder) {
+        switch (holder) {
+        case Holder::Poster:
+            return isWebPosterLoaded == 1;
+        case Holder::NewGameIcon:
+            return isNewGameTextureLoaded;
+        case Holder::ListIcon:
+            return isLoadedAllImageFromServer == 1;
+        }
+        return false;
+    }
+    static size_t picturesHeld() { return CrossPromoWebClient::pictureBudget().used(); }
+
+    std::unique_ptr<SplashWebContent> web;
+};
+
+class DownloadedPictureTest : public DownloadedPictureFixture {};
+
+TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAndKeepsItsOwnSizeForLayout) {
+    struct Row {
+        const char* name;
+        Holder holder;
+        PictureFormat format;
+        int width, height;         // the picture sent
+        int heldWidth, heldHeight; // the pixels kept
+        int orientation = 1;
+    };
+    const Row rows[] = {
+        {"poster inside its drawn size", Holder::Poster, PictureFormat::Png, 920, 690, 920, 690},
+        {"poster larger than the view", Holder::Poster, PictureFormat::Jpeg, 2000, 1500, 2000, 1500},
+        {"poster of the largest side, a small file", Holder::Poster, PictureFormat::Png, 4096, 4096, 2760, 2760},
+        {"poster on a tall view", Holder::Poster, PictureFormat::Png, 4096, 2048, 2760, 1380, 2},
+        {"new-game icon inside its drawn size", Holder::NewGameIcon, PictureFormat::Png, 51, 51, 51, 51},
+        {"new-game icon of the largest side", Holder::NewGameIcon, PictureFormat::Jpeg, 4096, 4096, 440, 440},
+        {"list icon inside its drawn size", Holder::ListIcon, PictureFormat::Png, 100, 100, 100, 100},
+        {"list icon of the largest side, interlaced", Holder::ListIcon, PictureFormat::InterlacedPng, 4096, 4096,
+         440, 440},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        startRow(row.orientation);
+        EXPECT_EQ(picturesHeld(), 0u) << "nothing is kept once its holders have gone";
+        auto shown = open(row.holder, servePicture("/img/picture.png", row.format, row.width, row.height));
+        ASSERT_TRUE(waitFor([&] { return arrived(row.holder); }, 30));
+        engine::Sprite* sprite = shown();
+        ASSERT_TRUE(sprite);
+        EXPECT_TRUE(sprite->isVisible());
+        const engine::TexturePtr& texture = sprite->getTexture();
+        EXPECT_EQ(texture->pixelWidth(), row.heldWidth);
+        EXPECT_EQ(texture->pixelHeight(), row.heldHeight);
+        EXPECT_EQ(texture->width(), row.width);
+        EXPECT_EQ(texture->height(), row.height);
+        EXPECT_EQ(sprite->getContentSize(), engine::Size(row.width, row.height)) << "laid out at its own size";
+        const size_t others = row.holder == Holder::ListIcon ? 15 * bytesOf(20, 20) : 0;
+        EXPECT_EQ(picturesHeld(), bytesOf(row.heldWidth, row.heldHeight) + others);
+        if (row.holder == Holder::Poster) {
+            // Where the entrance leaves it, at its full size.
+            ASSERT_TRUE(waitFor([&] { return sprite->getNumberOfRunningActions() == 0; }));
+            engine::Rect box = test::Harness::worldBox(sprite);
+            const engine::Vec2 centre = row.orientation == 1 ? engine::Vec2(512, 384) : engine::Vec2(384, 512);
+            EXPECT_NEAR(box.getMidX(), centre.x, 0.01);
+            EXPECT_NEAR(box.getMidY(), centre.y, 0.01);
+            EXPECT_NEAR(box.size.width, row.width, 0.01);
+            EXPECT_NEAR(box.size.height, row.height, 0.01);
+        }
+    }
+}
+
+TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThatDoesNotDecode) {
+    // Another picture holds all but 1 MiB.
+    engine::PixelBudget& budget = CrossPromoWebClient::pictureBudget();
+    auto taken = budget.reserve(budget.limit() - (1u << 20));
+    ASSERT_TRUE(taken.held());
+    auto shown = open(Holder::Poster, servePicture("/img/poster.png", PictureFormat::Png, 920, 690));
+    ASSERT_TRUE(waitFor([&] { return h.events("http_done").size() == 2; }));
+    settle(0.1);
+    EXPECT_FALSE(shown()->isVisible());
+    EXPECT_NE(isWebPosterLoaded, 1);
+    EXPECT_EQ(h.events("log", "text", "image from " + server.url("/img/poster.png") +
+                                          " could not be decoded: the downloaded pictures already hold 63 MiB of "
+                                          "their 64")
+                  .size(),
+              1u);
+
+    // Once that picture has gone there is room again.
+    taken = {};
+    startRow(1);
+    shown = open(Holder::Poster, server.url("/img/poster.png"));
+    ASSERT_TRUE(waitFor([&] { return isWebPosterLoaded == 1; }));
+    EXPECT_TRUE(shown()->isVisible());
+}
+
+class PictureOwnerTest : public DownloadedPictureFixture, public ::testing::WithParamInterface<Holder> {};
+
+TEST_P(PictureOwnerTest, AScreenGoneBeforeItsPictureIsDecodedGetsNothingAndNothingIsKept) {
+    const std::string url = servePicture("/held/picture.png", PictureFormat::Png, 4096, 4096);
+    open(GetParam(), url);
+    // The picture's transfer finishes into a held delivery line: its decode has not begun.
+    ASSERT_TRUE(waitFor([&] { return server.hits("/held/picture.png") == 1; }));
+    engine::HttpClient& client = engine::HttpClient::instance();
+    client.holdDeliveries(true);
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return client.deliveriesWaiting() == 1; }));
+
+    startRow(1); // the screen and its pop-ups go
+    client.holdDeliveries(false);
+    ASSERT_TRUE(waitFor([&] { return client.deliveriesWaiting() == 0; }));
+    settle(0.1);
+    EXPECT_TRUE(h.events("http_done", "url", url).empty());
+    EXPECT_EQ(picturesHeld(), 0u);
+    EXPECT_FALSE(arrived(GetParam()));
+    EXPECT_EQ(webTexture[0], nullptr);
+    EXPECT_EQ(webNewGameTexture, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, PictureOwnerTest,
+                         ::testing::Values(Holder::Poster, Holder::NewGameIcon, Holder::ListIcon),
+                         [](const auto& info) { return holderName(info.param); });
