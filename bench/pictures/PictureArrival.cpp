@@ -60,14 +60,15 @@ void serve(LoopbackServer& server, const Set& set, std::set<std::string>& pictur
     server.route("/webservice/api/banner/58", 200, banner + "}", "application/json");
     const std::string icon = add("/img/new-game.png", set.iconSide, set.iconSide, 1);
     server.route("/webservice/api/singlegame/58", 200,
-                 "{\"singlegame\":[{\"icon\":\"" + icon + "\",\"ituneslink\":\"https://example.com/store/new\"}]}",
+                 "{\"singlegame\":[{\"icon\":\"" + icon +
+                     "\",\"ituneslink\":\"https://example.com/store/new\"}]}",
                  "application/json");
     std::string list = "{\"moregame\":[";
     for (int i = 0; i < kIcons; ++i) {
         const std::string url = add("/icon/" + std::to_string(i) + ".png", set.iconSide, set.iconSide, 2 + i);
         list += std::string(i ? "," : "") + "{\"icon\":\"" + url +
-                "\",\"ituneslink\":\"https://example.com/store/" + std::to_string(i) + "\",\"appname\":\"Game " +
-                std::to_string(i) + "\"}";
+                "\",\"ituneslink\":\"https://example.com/store/" + std::to_string(i) +
+                "\",\"appname\":\"Game " + std::to_string(i) + "\"}";
     }
     server.route("/webservice/api/moregames/58", 200, list + "]}", "application/json");
 }
@@ -152,8 +153,8 @@ int runSet(const Set& set, double seconds, bool explain) {
         if (++frame % 30 == 0)
             lateResidentKb = residentKb();
         // A window's pace: a frame starts no earlier than its time.
-        std::this_thread::sleep_until(runStart + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(hostTime)));
+        std::this_thread::sleep_until(
+            runStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(hostTime)));
         openAtStart = open > 0;
         deliveredNow = 0;
         frameEvents.clear();
@@ -167,8 +168,8 @@ int runSet(const Set& set, double seconds, bool explain) {
 
     std::printf("%-10s %5d/%-3d %12.1f %12.1f %12.1f %16.2f %15.2f %14.2f\n", set.name, arrived, requested,
                 static_cast<double>(desktop::FrameStats::peakResidentKb()) / 1024,
-                static_cast<double>(lateResidentKb) / 1024, static_cast<double>(heldBytes) / (1 << 20), worstDelivery,
-                percentile(arriving, 1), percentile(arriving, 0.99));
+                static_cast<double>(lateResidentKb) / 1024, static_cast<double>(heldBytes) / (1 << 20),
+                worstDelivery, percentile(arriving, 1), percentile(arriving, 0.99));
     std::fflush(stdout);
     return code;
 }
@@ -183,7 +184,8 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (option == "--seconds" && i + 1 < argc)
             seconds = std::atof(argv[++i]);
-        else if (option == "--set" && i + 1 < argc) // one set, in this process (the parent starts one per set)
+        else if (option == "--set" &&
+                 i + 1 < argc) // one set, in this process (the parent starts one per set)
             only = std::atoi(argv[++i]);
         else if (option == "--explain")
             explain = true;
@@ -191,8 +193,8 @@ int main(int argc, char** argv) {
     if (only >= 0 && only < static_cast<int>(std::size(kSets)))
         return runSet(kSets[only], seconds, explain);
 
-    std::printf("%-10s %9s %12s %12s %12s %16s %15s %14s\n", "pictures", "arrived", "peak RSS MB", "late RSS MB",
-                "pictures MB", "worst delivery", "worst frame", "p99 frame");
+    std::printf("%-10s %9s %12s %12s %12s %16s %15s %14s\n", "pictures", "arrived", "peak RSS MB",
+                "late RSS MB", "pictures MB", "worst delivery", "worst frame", "p99 frame");
     std::fflush(stdout);
     int failed = 0;
     for (int set = 0; set < static_cast<int>(std::size(kSets)); ++set) {
@@ -207,7 +209,9 @@ int main(int argc, char** argv) {
         ::waitpid(pid, &status, 0);
         failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::printf("(milliseconds of the game's logic: the worst frame that delivered a picture, and the worst and\n"
-                " 99th-percentile frame while pictures were on their way; --explain names what a frame over 2 ms did)\n");
+    std::printf(
+        "(milliseconds of the game's logic: the worst frame that delivered a picture, and the worst and\n"
+        " 99th-percentile frame while pictures were on their way; --explain names what a frame over 2 ms "
+        "did)\n");
     return failed ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@ namespace engine {
 
 namespace {
 constexpr size_t kMaxNameBytes = 255;
+// A temporary file is named "<target>.tmp-<pid>-<n>".
+constexpr const char* kTempMark = ".tmp-";
 std::atomic<unsigned> tempCounter{0};
 
 std::string withSlash(std::string path) {
@@ -46,7 +50,7 @@ void syncFolderOf(const std::string& path) {
 // Creates a fresh temporary file next to path; never reuses another writer's file.
 FILE* openTemp(const std::string& path, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
+        tempPath = path + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             FILE* file = ::fdopen(fd, "wb");
@@ -59,6 +63,48 @@ FILE* openTemp(const std::string& path, std::string& tempPath) {
     }
     return nullptr;
 }
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The writer's process id when name is one of openTemp()'s "<target>.tmp-<pid>-<n>", else 0.
+pid_t tempWriter(const std::string& name) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string rest = name.substr(mark + std::strlen(kTempMark));
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1)))
+        return 0;
+    const long long pid = std::stoll(rest.substr(0, dash));
+    return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// A write that a killed process left half done: its temporary file, which nothing else removes.
+// One of a writer still running (this one, or another game on the same folder) is left alone.
+void removeLeftoverTemps(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const pid_t writer = tempWriter(name);
+        if (writer == 0 || processRuns(writer))
+            continue;
+        const std::string path = folder + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            logPrint(LogPriority::Info, "files", "removed %s, left by an interrupted save", name.c_str());
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 FileUtils& FileUtils::instance() {
@@ -79,8 +125,10 @@ bool FileUtils::setWritableRoot(const std::string& path) {
         logPrint(LogPriority::Error, "files", "cannot create writable folder %s", path.c_str());
         return false;
     }
+    std::string root = withSlash(path);
+    removeLeftoverTemps(root);
     std::lock_guard<std::mutex> lock(mutex_);
-    writableRoot_ = withSlash(path);
+    writableRoot_ = std::move(root);
     return true;
 }
 

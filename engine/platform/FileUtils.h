@@ -15,7 +15,8 @@ class FileUtils {
 
     // Both roots are stored with a trailing '/'; an empty path means "current folder".
     void setAssetRoot(const std::string& path);
-    // Creates the folder (and its parents); false when it cannot be created.
+    // Creates the folder (and its parents); false when it cannot be created. Temporary files
+    // that atomic writes of a process no longer running left in it are removed.
     bool setWritableRoot(const std::string& path);
     std::string assetRoot() const;
     std::string writablePath() const;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +126,48 @@ TEST_F(FileUtilsTest, NamesFromOutsideStayInTheWritableFolder) {
         EXPECT_TRUE(FileUtils::isSafeWritableName(name)) << name;
         EXPECT_EQ(files.writableFile(name), files.writablePath() + name);
     }
+}
+
+TEST_F(FileUtilsTest, OpeningTheFolderRemovesTheTemporariesOfKilledSavesAndNothingElse) {
+    // A writer that has ended, as one killed during a save.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+
+    const std::string folderPath = folder.file("opened");
+    std::filesystem::create_directories(folderPath + "/bannerFile.json.tmp-" + dead + "-4");
+    const std::vector<std::string> leftovers = {"settings.json.tmp-" + dead + "-0",
+                                                "webPoster2.png.tmp-" + dead + "-17"};
+    const std::vector<std::string> kept = {
+        "settings.json",
+        "settings.json.tmp-" + alive + "-3", // a save of a game still running on the folder
+        "notes.tmp",
+        "settings.json.tmp-abc-1",
+        "settings.json.tmp-" + dead + "-",
+        "settings.json.tmp-" + dead + "-1.bak",
+        ".tmp-" + dead + "-1",
+        "bannerFile.json.tmp-" + dead + "-4", // a folder
+        "link.tmp-" + dead + "-2",            // a symbolic link
+    };
+    for (const auto& name : leftovers)
+        std::ofstream(folderPath + "/" + name) << "half a save";
+    for (const auto& name : kept)
+        if (!std::filesystem::exists(folderPath + "/" + name) && name.rfind("link", 0) != 0)
+            std::ofstream(folderPath + "/" + name) << "kept";
+    std::filesystem::create_symlink(folderPath + "/settings.json", folderPath + "/link.tmp-" + dead + "-2");
+
+    ASSERT_TRUE(files.setWritableRoot(folderPath));
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.names("opened"), expected);
+    EXPECT_EQ(readText(folderPath + "/settings.json"), "kept");
+    size_t removals = 0;
+    for (const auto& e : recorded.events("log"))
+        removals += e.str("text").find("left by an interrupted save") != std::string::npos;
+    EXPECT_EQ(removals, leftovers.size());
 }
 
 } // namespace

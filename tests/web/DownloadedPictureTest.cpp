@@ -60,7 +60,8 @@ class DownloadedPictureFixture : public WebFixture {
         h.clearEvents();
     }
     std::string servePicture(const std::string& path, PictureFormat format, int width, int height) {
-        server.route(path, 200, test::quarteredPicture(format, width, height, {200, 40, 40, 255}, {40, 40, 200, 255}),
+        server.route(path, 200,
+                     test::quarteredPicture(format, width, height, {200, 40, 40, 255}, {40, 40, 200, 255}),
                      format == PictureFormat::Jpeg ? "image/jpeg" : "image/png");
         return server.url(path);
     }
@@ -69,14 +70,15 @@ class DownloadedPictureFixture : public WebFixture {
     std::function<engine::Sprite*()> open(Holder holder, const std::string& url) {
         switch (holder) {
         case Holder::Poster: {
-            serveDocument(kBannerPath, "{\"banner1\":[{\"bannerlandscape\":\"" + url + "\",\"bannerportrait\":\"" +
-                                           url + "\",\"ituneslink\":\"https://example.com/store/p\"}]}");
+            serveDocument(kBannerPath, "{\"banner1\":[{\"bannerlandscape\":\"" + url +
+                                           "\",\"bannerportrait\":\"" + url +
+                                           "\",\"ituneslink\":\"https://example.com/store/p\"}]}");
             RingAlert* poster = screen->open<RingAlert>(&AlertIndex, RingAlert::kFetchPoster, 102, 102);
             return [poster] { return poster->posterNode(); };
         }
         case Holder::NewGameIcon:
-            serveDocument(kSingleGamePath,
-                          "{\"singlegame\":[{\"icon\":\"" + url + "\",\"ituneslink\":\"https://example.com/store/n\"}]}");
+            serveDocument(kSingleGamePath, "{\"singlegame\":[{\"icon\":\"" + url +
+                                               "\",\"ituneslink\":\"https://example.com/store/n\"}]}");
             web = std::make_unique<SplashWebContent>(*screen, 1.0f, 1.0f, 1.0f);
             web->requestNewGameIconWeb({85, 550});
             return [this] { return web->newGameIcon().get(); };
@@ -124,13 +126,14 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
     const Row rows[] = {
         {"poster inside its drawn size", Holder::Poster, PictureFormat::Png, 920, 690, 920, 690},
         {"poster larger than the view", Holder::Poster, PictureFormat::Jpeg, 2000, 1500, 2000, 1500},
-        {"poster of the largest side, a small file", Holder::Poster, PictureFormat::Png, 4096, 4096, 2760, 2760},
+        {"poster of the largest side, a small file", Holder::Poster, PictureFormat::Png, 4096, 4096, 2760,
+         2760},
         {"poster on a tall view", Holder::Poster, PictureFormat::Png, 4096, 2048, 2760, 1380, 2},
         {"new-game icon inside its drawn size", Holder::NewGameIcon, PictureFormat::Png, 51, 51, 51, 51},
         {"new-game icon of the largest side", Holder::NewGameIcon, PictureFormat::Jpeg, 4096, 4096, 440, 440},
         {"list icon inside its drawn size", Holder::ListIcon, PictureFormat::Png, 100, 100, 100, 100},
-        {"list icon of the largest side, interlaced", Holder::ListIcon, PictureFormat::InterlacedPng, 4096, 4096,
-         440, 440},
+        {"list icon of the largest side, interlaced", Holder::ListIcon, PictureFormat::InterlacedPng, 4096,
+         4096, 440, 440},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -146,14 +149,16 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
         EXPECT_EQ(texture->pixelHeight(), row.heldHeight);
         EXPECT_EQ(texture->width(), row.width);
         EXPECT_EQ(texture->height(), row.height);
-        EXPECT_EQ(sprite->getContentSize(), engine::Size(row.width, row.height)) << "laid out at its own size";
+        EXPECT_EQ(sprite->getContentSize(), engine::Size(row.width, row.height))
+            << "laid out at its own size";
         const size_t others = row.holder == Holder::ListIcon ? 15 * bytesOf(20, 20) : 0;
         EXPECT_EQ(picturesHeld(), bytesOf(row.heldWidth, row.heldHeight) + others);
         if (row.holder == Holder::Poster) {
             // Where the entrance leaves it, at its full size.
             ASSERT_TRUE(waitFor([&] { return sprite->getNumberOfRunningActions() == 0; }));
             engine::Rect box = test::Harness::worldBox(sprite);
-            const engine::Vec2 centre = row.orientation == 1 ? engine::Vec2(512, 384) : engine::Vec2(384, 512);
+            const engine::Vec2 centre =
+                row.orientation == 1 ? engine::Vec2(512, 384) : engine::Vec2(384, 512);
             EXPECT_NEAR(box.getMidX(), centre.x, 0.01);
             EXPECT_NEAR(box.getMidY(), centre.y, 0.01);
             EXPECT_NEAR(box.size.width, row.width, 0.01);
@@ -172,9 +177,10 @@ TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThat
     settle(0.1);
     EXPECT_FALSE(shown()->isVisible());
     EXPECT_NE(isWebPosterLoaded, 1);
-    EXPECT_EQ(h.events("log", "text", "image from " + server.url("/img/poster.png") +
-                                          " could not be decoded: the downloaded pictures already hold 63 MiB of "
-                                          "their 64")
+    EXPECT_EQ(h.events("log", "text",
+                       "image from " + server.url("/img/poster.png") +
+                           " could not be decoded: the downloaded pictures already hold 63 MiB of "
+                           "their 64")
                   .size(),
               1u);
 
