@@ -1,12 +1,36 @@
 // libFuzzer target: downloaded bytes on their way to a texture, as the web client takes them:
-// the size bound, then the header check and decode.
+// the size bound, then the header check and the decode to fit a box (a small one, so that most
+// inputs take the reducing paths, and an icon's), and the plain decode of saved pictures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "engine/net/HttpRequest.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
+
+namespace {
+
+void checkWithin(const uint8_t* data, size_t size, int boxWidth, int boxHeight) {
+    std::string why;
+    const engine::BoundedImage image =
+        engine::ImageCodec::decodeMemoryWithin(data, size, boxWidth, boxHeight, why);
+    if (!image.ok()) {
+        if (!image.pixels.rgba.empty() || why.empty())
+            std::abort(); // a failed decode hands out no pixels, and says why
+        return;
+    }
+    const int side = engine::ImageCodec::kMaxImageSide;
+    if (image.width > side || image.height > side || image.pixels.width > boxWidth ||
+        image.pixels.height > boxHeight || image.pixels.width > image.width ||
+        image.pixels.height > image.height)
+        std::abort();
+    if (image.reduced() != (image.width > boxWidth || image.height > boxHeight))
+        std::abort(); // only a picture larger than the box is reduced
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogToStderr(false); // a log line per rejected input would drown the fuzzer's own
@@ -16,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > engine::HttpRequest::kImageBytes)
         return 0;
+    checkWithin(data, size, 16, 12);
+    checkWithin(data, size, 440, 440);
     const engine::Image image = engine::ImageCodec::decodeMemory(data, size);
     if (image.ok()) {
         if (image.width > engine::ImageCodec::kMaxImageSide ||

@@ -1,5 +1,6 @@
 #include "MonkeyServer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -9,6 +10,7 @@
 #include "MonkeyRandom.h"
 #include "engine/platform/ImageCodec.h"
 #include "net/LoopbackServer.h"
+#include "support/PictureFiles.h"
 
 namespace monkey {
 
@@ -51,9 +53,18 @@ const std::vector<std::string>& MonkeyServer::documentAnswers() {
 }
 
 const std::vector<std::string>& MonkeyServer::imageAnswers() {
-    static const std::vector<std::string> names = {"good PNG",         "good JPEG",  "damaged PNG",
-                                                   "giant PNG header", "empty body", "a web page",
-                                                   "status 404",       "stalled",    "1x1 PNG"};
+    static const std::vector<std::string> names = {"good PNG",
+                                                   "good JPEG",
+                                                   "damaged PNG",
+                                                   "giant PNG header",
+                                                   "empty body",
+                                                   "a web page",
+                                                   "status 404",
+                                                   "stalled",
+                                                   "1x1 PNG",
+                                                   "small PNG of 4096x4096",
+                                                   "small interlaced PNG of 4096x4096",
+                                                   "small JPEG of 4096x4096"};
     return names;
 }
 
@@ -218,9 +229,21 @@ void MonkeyServer::serveImage(const std::string& path, size_t answer) {
     case 7:
         out = redirect("/stall");
         break;
-    default:
+    case 8:
         out = http(200, png(1, 1), "image/png");
         break;
+    default: {
+        // A file of some 60 KB (PNG) or 500 KB (JPEG) that decodes to 64 MB of pixels.
+        static const test::PictureFormat formats[] = {
+            test::PictureFormat::Png, test::PictureFormat::InterlacedPng, test::PictureFormat::Jpeg};
+        const size_t kind = std::min<size_t>(answer - 9, 2);
+        static std::string made[3]; // the same file for every picture of the session
+        if (made[kind].empty())
+            made[kind] =
+                test::quarteredPicture(formats[kind], 4096, 4096, {250, 80, 10, 255}, {10, 80, 250, 255});
+        out = http(200, made[kind], kind == 2 ? "image/jpeg" : "image/png");
+        break;
+    }
     }
     server_->routeAnswer(path, std::move(out));
 }
