@@ -112,6 +112,21 @@ void readReduced(Session& s, int outWidth, int outHeight, ReducedRead& r) {
     jpeg_finish_decompress(&s.info);
 }
 
+// The header, then read(), under one error jump; read may leave through failed() or
+// countScans(), so everything it fills must live outside.
+template <class Read> bool withSession(const void* data, size_t size, std::string& why, Read read) {
+    Session s;
+    if (setjmp(s.jump)) {
+        jpeg_destroy_decompress(&s.info);
+        why = s.message;
+        return false;
+    }
+    begin(s, data, size);
+    const bool ok = read(s);
+    jpeg_destroy_decompress(&s.info);
+    return ok;
+}
+
 } // namespace
 
 bool JpegDecoder::looksLikeJpeg(const void* data, size_t size) {
@@ -120,64 +135,46 @@ bool JpegDecoder::looksLikeJpeg(const void* data, size_t size) {
 }
 
 bool JpegDecoder::readSize(const void* data, size_t size, int& width, int& height, std::string& why) {
-    Session s;
-    if (setjmp(s.jump)) {
-        jpeg_destroy_decompress(&s.info);
-        why = s.message;
-        return false;
-    }
-    begin(s, data, size);
-    width = static_cast<int>(s.info.image_width);
-    height = static_cast<int>(s.info.image_height);
-    jpeg_destroy_decompress(&s.info);
-    return true;
+    return withSession(data, size, why, [&](Session& s) {
+        width = static_cast<int>(s.info.image_width);
+        height = static_cast<int>(s.info.image_height);
+        return true;
+    });
 }
 
 bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width, int& height,
                          std::vector<unsigned char>& rgba, std::string& why) {
-    Session s;
-    if (setjmp(s.jump)) {
-        jpeg_destroy_decompress(&s.info);
+    const bool ok = withSession(data, size, why, [&](Session& s) {
+        if (!sizeAllowed(s, maxSide, why))
+            return false;
+        readPixels(s, rgba);
+        width = static_cast<int>(s.info.output_width);
+        height = static_cast<int>(s.info.output_height);
+        return true;
+    });
+    if (!ok)
         rgba.clear();
-        why = s.message;
-        return false;
-    }
-    begin(s, data, size);
-    if (!sizeAllowed(s, maxSide, why)) {
-        jpeg_destroy_decompress(&s.info);
-        return false;
-    }
-    readPixels(s, rgba);
-    width = static_cast<int>(s.info.output_width);
-    height = static_cast<int>(s.info.output_height);
-    jpeg_destroy_decompress(&s.info);
-    return true;
+    return ok;
 }
 
 bool JpegDecoder::decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
                                 std::vector<unsigned char>& rgba, std::string& why) {
     rgba.clear();
-    Session s;
     ReducedRead r;
-    if (setjmp(s.jump)) {
-        jpeg_destroy_decompress(&s.info);
-        why = s.message;
+    const bool ok = withSession(data, size, why, [&](Session& s) {
+        if (!sizeAllowed(s, maxSide, why))
+            return false;
+        if (outWidth < 1 || outHeight < 1 || unsigned(outWidth) > s.info.image_width ||
+            unsigned(outHeight) > s.info.image_height) {
+            why = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
+                  " outside the picture's size";
+            return false;
+        }
+        readReduced(s, outWidth, outHeight, r);
+        return true;
+    });
+    if (!ok)
         return false;
-    }
-    begin(s, data, size);
-    if (!sizeAllowed(s, maxSide, why)) {
-        jpeg_destroy_decompress(&s.info);
-        return false;
-    }
-    if (outWidth < 1 || outHeight < 1 || unsigned(outWidth) > s.info.image_width ||
-        unsigned(outHeight) > s.info.image_height) {
-        why = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
-              " outside the picture's size";
-        jpeg_destroy_decompress(&s.info);
-        return false;
-    }
-    readReduced(s, outWidth, outHeight, r);
-    jpeg_destroy_decompress(&s.info);
     if (r.reducer->pixels().size() != static_cast<size_t>(outWidth) * outHeight * 4) {
         why = "the decoder gave fewer pixels than asked";
         return false;
