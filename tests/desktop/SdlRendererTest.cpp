@@ -10,18 +10,19 @@ namespace {
 
 using engine::Color4;
 
-// A 40 x 20 picture: left half red, right half green.
-engine::TexturePtr halves() {
-    std::vector<unsigned char> rgba(40 * 20 * 4);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) {
-            unsigned char* p = &rgba[(y * 40 + x) * 4];
-            p[0] = x < 20 ? 255 : 0;
-            p[1] = x < 20 ? 0 : 255;
+// A 40 x 20 picture: left half red, right half green; reduced, it holds 10 x 5 pixels.
+engine::TexturePtr halves(bool reduced = false) {
+    const int w = reduced ? 10 : 40, h = reduced ? 5 : 20;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgba[(y * w + x) * 4];
+            p[0] = x < w / 2 ? 255 : 0;
+            p[1] = x < w / 2 ? 0 : 255;
             p[2] = 0;
             p[3] = 255;
         }
-    return engine::Texture::fromPixels("halves", 40, 20, std::move(rgba));
+    return engine::Texture::fromReducedPixels("halves", 40, 20, w, h, std::move(rgba));
 }
 
 std::vector<int> at(const engine::Image& image, int x, int yUp) {
@@ -69,23 +70,48 @@ TEST(SdlRenderer, DrawsPosesOfAPicture) {
     engine::setLogToStderr(false);
     engine::SdlSoftwareCanvas canvas(200, 200, {200, 200});
     ASSERT_TRUE(canvas.ok());
-    auto texture = halves();
-    for (const auto& pose : poses) {
-        SCOPED_TRACE(pose.name);
+    // A reduced picture is drawn over its own size as the full one is.
+    const engine::TexturePtr textures[] = {halves(), halves(true)};
+    for (const auto& texture : textures)
+        for (const auto& pose : poses) {
+            SCOPED_TRACE(pose.name + std::string(texture->pixelWidth() < 40 ? ", reduced" : ""));
+            auto root = engine::Node::create();
+            auto sprite = engine::Sprite::createWithTexture(texture);
+            sprite->setPosition(100, 100);
+            sprite->setScale(pose.scaleX, pose.scaleY);
+            sprite->setRotation(pose.rotation);
+            sprite->setFlippedX(pose.flipped);
+            root->addChild(sprite);
+            engine::Image image = draw(canvas, *root);
+            ASSERT_TRUE(image.ok());
+            for (const auto& [p, colour] : pose.probes)
+                EXPECT_EQ(at(image, static_cast<int>(p.x), static_cast<int>(p.y)), colour)
+                    << p.x << "," << p.y;
+        }
+    // One SDL texture for each engine texture, however often it was drawn.
+    EXPECT_EQ(canvas.renderer()->textureCount(), 2u);
+}
+
+TEST(SdlRenderer, AReducedPictureSkewedByItsParentDrawsAsTheFullOne) {
+    // An unevenly scaled parent under a turned child takes the textured-triangle path.
+    engine::SdlSoftwareCanvas canvas(200, 200, {200, 200});
+    engine::Image images[2];
+    for (bool reduced : {false, true}) {
         auto root = engine::Node::create();
-        auto sprite = engine::Sprite::createWithTexture(texture);
-        sprite->setPosition(100, 100);
-        sprite->setScale(pose.scaleX, pose.scaleY);
-        sprite->setRotation(pose.rotation);
-        sprite->setFlippedX(pose.flipped);
+        root->setScale(2, 1);
+        auto sprite = engine::Sprite::createWithTexture(halves(reduced));
+        sprite->setPosition(50, 100);
+        sprite->setRotation(30);
         root->addChild(sprite);
-        engine::Image image = draw(canvas, *root);
-        ASSERT_TRUE(image.ok());
-        for (const auto& [p, colour] : pose.probes)
-            EXPECT_EQ(at(image, static_cast<int>(p.x), static_cast<int>(p.y)), colour) << p.x << "," << p.y;
+        images[reduced] = draw(canvas, *root);
     }
-    // One SDL texture for the one engine texture, however often it was drawn.
-    EXPECT_EQ(canvas.renderer()->textureCount(), 1u);
+    const engine::Vec2 probes[] = {{80, 108}, {120, 92}, {100, 100}, {100, 140}};
+    for (const auto& p : probes)
+        EXPECT_EQ(at(images[1], static_cast<int>(p.x), static_cast<int>(p.y)),
+                  at(images[0], static_cast<int>(p.x), static_cast<int>(p.y)))
+            << p.x << "," << p.y;
+    EXPECT_EQ(at(images[0], 80, 108), kRed);
+    EXPECT_EQ(at(images[0], 120, 92), kGreen);
 }
 
 TEST(SdlRenderer, OpacityDrawOrderAndChangedPixels) {
