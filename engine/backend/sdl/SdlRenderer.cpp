@@ -98,26 +98,37 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     if (entry.texture && entry.version == texture.version())
         return entry.texture;
 
-    Image image;
+    // Pixels held in memory go up as they are; a file is decoded for the upload only.
+    Image decoded;
+    const unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
     if (texture.hasPixels()) {
-        image.width = texture.pixelWidth();
-        image.height = texture.pixelHeight();
-        image.rgba = texture.pixels();
+        if (texture.pixels().size() ==
+            static_cast<size_t>(texture.pixelWidth()) * texture.pixelHeight() * 4) {
+            pixels = texture.pixels().data();
+            width = texture.pixelWidth();
+            height = texture.pixelHeight();
+        }
     } else if (!texture.path().empty()) {
-        image = ImageCodec::decodeFile(texture.path());
+        decoded = ImageCodec::decodeFile(texture.path());
+        if (decoded.ok()) {
+            pixels = decoded.rgba.data();
+            width = decoded.width;
+            height = decoded.height;
+        }
     }
-    if (!image.ok()) {
+    if (!pixels || width <= 0 || height <= 0) {
         // A file that cannot be decoded draws as nothing; said once per renderer.
         logPrint(LogPriority::Warn, "render", "cannot draw image \"%s\"", texture.key().c_str());
         entry.failed = true;
         entry.release();
         return nullptr;
     }
-    if (entry.texture && (entry.width != image.width || entry.height != image.height))
+    if (entry.texture && (entry.width != width || entry.height != height))
         entry.release();
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
-                                          image.height);
+        entry.texture =
+            SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!entry.texture) {
             logPrint(LogPriority::Warn, "render", "cannot make a texture for \"%s\": %s",
                      texture.key().c_str(), SDL_GetError());
@@ -126,10 +137,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         }
         core_->live.insert(entry.texture);
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        entry.width = image.width;
-        entry.height = image.height;
+        entry.width = width;
+        entry.height = height;
     }
-    SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_UpdateTexture(entry.texture, nullptr, pixels, width * 4);
     entry.version = texture.version();
     return entry.texture;
 }
