@@ -1,7 +1,5 @@
 #include "engine/net/DeliveryLine.h"
 
-#include <exception>
-
 namespace engine {
 
 DeliveryLine::~DeliveryLine() {
@@ -63,7 +61,7 @@ void DeliveryLine::run() {
         if (item.prepare && item.response.succeeded && item.owner.alive()) {
             try {
                 item.response.prepared = item.prepare(item.response);
-            } catch (const std::exception&) {
+            } catch (...) {
                 item.response.prepared.reset(); // prepared as nothing: the owner sees no result
             }
         }

@@ -53,6 +53,7 @@ class DownloadedPictureFixture : public WebFixture {
         web.reset();
         freshScreen();
         h.frames(1);
+        std::filesystem::remove(h.dataDir() + "/webPoster1.png");
         resetGameState();
         deviceOrientation = orientation;
         isSplash = true;
@@ -115,44 +116,81 @@ class DownloadedPictureFixture : public WebFixture {
 class DownloadedPictureTest : public DownloadedPictureFixture {};
 
 TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAndKeepsItsOwnSizeForLayout) {
+    struct Sides {
+        int width, height;
+    };
     struct Row {
         const char* name;
         Holder holder;
         PictureFormat format;
-        int width, height;         // the picture sent
-        int heldWidth, heldHeight; // the pixels kept
+        Sides sent, held; // the picture's size, the pixels kept
         int orientation = 1;
+        bool copySaved = false; // the poster's re-rendered copy is written
     };
     const Row rows[] = {
-        {"poster inside its drawn size", Holder::Poster, PictureFormat::Png, 920, 690, 920, 690},
-        {"poster larger than the view", Holder::Poster, PictureFormat::Jpeg, 2000, 1500, 2000, 1500},
-        {"poster of the largest side, a small file", Holder::Poster, PictureFormat::Png, 4096, 4096, 2760,
-         2760},
-        {"poster on a tall view", Holder::Poster, PictureFormat::Png, 4096, 2048, 2760, 1380, 2},
-        {"new-game icon inside its drawn size", Holder::NewGameIcon, PictureFormat::Png, 51, 51, 51, 51},
-        {"new-game icon of the largest side", Holder::NewGameIcon, PictureFormat::Jpeg, 4096, 4096, 440, 440},
-        {"list icon inside its drawn size", Holder::ListIcon, PictureFormat::Png, 100, 100, 100, 100},
-        {"list icon of the largest side, interlaced", Holder::ListIcon, PictureFormat::InterlacedPng, 4096,
-         4096, 440, 440},
+        {.name = "poster inside its drawn size",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Png,
+         .sent = {920, 690},
+         .held = {920, 690},
+         .copySaved = true},
+        {.name = "poster larger than the view",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Jpeg,
+         .sent = {2000, 1500},
+         .held = {2000, 1500},
+         .copySaved = true},
+        {.name = "poster of the largest side, a small file",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Png,
+         .sent = {4096, 4096},
+         .held = {2760, 2760}},
+        {.name = "poster on a tall view",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Png,
+         .sent = {4096, 2048},
+         .held = {2760, 1380},
+         .orientation = 2},
+        {.name = "new-game icon inside its drawn size",
+         .holder = Holder::NewGameIcon,
+         .format = PictureFormat::Png,
+         .sent = {51, 51},
+         .held = {51, 51}},
+        {.name = "new-game icon of the largest side",
+         .holder = Holder::NewGameIcon,
+         .format = PictureFormat::Jpeg,
+         .sent = {4096, 4096},
+         .held = {440, 440}},
+        {.name = "list icon inside its drawn size",
+         .holder = Holder::ListIcon,
+         .format = PictureFormat::Png,
+         .sent = {100, 100},
+         .held = {100, 100}},
+        {.name = "list icon of the largest side, interlaced",
+         .holder = Holder::ListIcon,
+         .format = PictureFormat::InterlacedPng,
+         .sent = {4096, 4096},
+         .held = {440, 440}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startRow(row.orientation);
         EXPECT_EQ(picturesHeld(), 0u) << "nothing is kept once its holders have gone";
-        auto shown = open(row.holder, servePicture("/img/picture.png", row.format, row.width, row.height));
+        auto shown =
+            open(row.holder, servePicture("/img/picture.png", row.format, row.sent.width, row.sent.height));
         ASSERT_TRUE(waitFor([&] { return arrived(row.holder); }, 30));
         engine::Sprite* sprite = shown();
         ASSERT_TRUE(sprite);
         EXPECT_TRUE(sprite->isVisible());
         const engine::TexturePtr& texture = sprite->getTexture();
-        EXPECT_EQ(texture->pixelWidth(), row.heldWidth);
-        EXPECT_EQ(texture->pixelHeight(), row.heldHeight);
-        EXPECT_EQ(texture->width(), row.width);
-        EXPECT_EQ(texture->height(), row.height);
-        EXPECT_EQ(sprite->getContentSize(), engine::Size(row.width, row.height))
+        EXPECT_EQ(texture->pixelWidth(), row.held.width);
+        EXPECT_EQ(texture->pixelHeight(), row.held.height);
+        EXPECT_EQ(texture->width(), row.sent.width);
+        EXPECT_EQ(texture->height(), row.sent.height);
+        EXPECT_EQ(sprite->getContentSize(), engine::Size(row.sent.width, row.sent.height))
             << "laid out at its own size";
         const size_t others = row.holder == Holder::ListIcon ? 15 * bytesOf(20, 20) : 0;
-        EXPECT_EQ(picturesHeld(), bytesOf(row.heldWidth, row.heldHeight) + others);
+        EXPECT_EQ(picturesHeld(), bytesOf(row.held.width, row.held.height) + others);
         if (row.holder == Holder::Poster) {
             // Where the entrance leaves it, at its full size.
             ASSERT_TRUE(waitFor([&] { return sprite->getNumberOfRunningActions() == 0; }));
@@ -161,8 +199,10 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
                 row.orientation == 1 ? engine::Vec2(512, 384) : engine::Vec2(384, 512);
             EXPECT_NEAR(box.getMidX(), centre.x, 0.01);
             EXPECT_NEAR(box.getMidY(), centre.y, 0.01);
-            EXPECT_NEAR(box.size.width, row.width, 0.01);
-            EXPECT_NEAR(box.size.height, row.height, 0.01);
+            EXPECT_NEAR(box.size.width, row.sent.width, 0.01);
+            EXPECT_NEAR(box.size.height, row.sent.height, 0.01);
+            // The re-render at the end of the entrance holds no more than a downloaded poster may.
+            EXPECT_EQ(savedFile("webPoster1.png") != "<missing>", row.copySaved);
         }
     }
 }
