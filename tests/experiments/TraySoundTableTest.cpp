@@ -116,8 +116,9 @@ TEST_F(TraySoundRows, OneForEveryTrayLevelTheGameOffers) {
         const bool listed = std::any_of(soundCases().begin(), soundCases().end(), [&](const SoundCase& c) {
             return c.level == std::string(level.name);
         });
-        EXPECT_EQ(listed, tray != nullptr)
-            << level.name << (listed ? " has a row of sounds but is no tray level" : " has no row of sounds");
+        EXPECT_EQ(listed, tray != nullptr) << level.name
+                                           << (listed ? " has a row in soundCases() but is no tray level"
+                                                      : " is a tray level without a row in soundCases()");
     }
 }
 
