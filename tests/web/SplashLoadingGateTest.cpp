@@ -143,6 +143,7 @@ TEST_P(SplashLoadingGateTest, NoKeyOrTapActsWhileLoadingWhateverSignalArrives) {
     ASSERT_NE(found, all.end()) << GetParam().row;
     const Row row = *found;
     const Input input = GetParam().input;
+    SCOPED_TRACE(row.name);
 
     isLoadChartBoost = !row.posterVisit;
     isPlayGoogleAccountIndex = row.preload ? 1 : 0;
