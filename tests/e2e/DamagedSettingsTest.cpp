@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "desktop/TraceFile.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SettingsFile.h"
+#include "support/CaseName.h"
 #include "support/DamagedSettingsFiles.h"
 
 namespace {
@@ -36,11 +36,6 @@ SettingsFile::Values parseSettings(const std::string& text) {
     return values;
 }
 
-const std::vector<test::DamagedSettingsFile>& table() {
-    static const std::vector<test::DamagedSettingsFile> files = test::damagedSettingsFiles();
-    return files;
-}
-
 // A traced setting value as the store holds it.
 SettingsFile::Value traced(const rapidjson::Value& v) {
     if (v.IsBool())
@@ -52,7 +47,7 @@ SettingsFile::Value traced(const rapidjson::Value& v) {
     return std::string(v.GetString(), v.GetStringLength());
 }
 
-class DamagedSettings : public testing::TestWithParam<size_t> {
+class DamagedSettings : public testing::TestWithParam<test::DamagedSettingsFile> {
   protected:
     void SetUp() override {
         engine::setLogToStderr(false);
@@ -64,7 +59,7 @@ class DamagedSettings : public testing::TestWithParam<size_t> {
 };
 
 TEST_P(DamagedSettings, GameStartsAndKeepsEverySetting) {
-    const test::DamagedSettingsFile& c = table().at(GetParam());
+    const test::DamagedSettingsFile& c = GetParam();
     const fs::path file = dir / "data" / "settings.json";
     test::placeDamagedSettingsFile(c, file.string());
 
@@ -110,14 +105,7 @@ TEST_P(DamagedSettings, GameStartsAndKeepsEverySetting) {
     }
 }
 
-std::string caseName(const testing::TestParamInfo<size_t>& info) {
-    std::string name;
-    for (char ch : table().at(info.param).name)
-        if (std::isalnum(static_cast<unsigned char>(ch)))
-            name += ch;
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, DamagedSettings, testing::Range<size_t>(0, table().size()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, DamagedSettings, testing::ValuesIn(test::damagedSettingsFiles()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
 
 } // namespace

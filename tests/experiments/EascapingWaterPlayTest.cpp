@@ -14,14 +14,6 @@ using engine::Vec2;
 
 namespace {
 
-std::string sizeName(engine::Size size) {
-    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
-}
-
-std::string viewName(const ::testing::TestParamInfo<engine::Size>& info) {
-    return sizeName(info.param);
-}
-
 // Where the screen fit puts things on a view: the fit scale, the red bottle's tray spot
 // (centred placement of x 339) and the middle beaker's x 501 (its silhouette by stage
 // placement, its water by centred placement).
@@ -31,6 +23,10 @@ struct FitCase {
     float redBottleX;
     float middleBeakerX;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << test::sizeName(c.view);
+}
 
 } // namespace
 
@@ -119,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, EascapingWaterPlay,
                                            // taller: fitted to the width, no margin
                                            FitCase{{1024, 1024}, 1, 339, 501},
                                            FitCase{{1152, 1024}, 1.125f, 381.375f, 563.625f}),
-                         [](const auto& info) { return sizeName(info.param.view); });
+                         [](const auto& info) { return test::sizeName(info.param.view); });
 
 // Both fold taps land on the tissue whatever the shape of the view: 4:3, 16:9, 16:10, 5:4, 1:1.
 class EascapingWaterFold : public EascapingWaterLevel, public ::testing::WithParamInterface<engine::Size> {
@@ -165,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, EascapingWaterFold,
                          ::testing::Values(engine::Size(1024, 768), engine::Size(1366, 768),
                                            engine::Size(1280, 800), engine::Size(1280, 1024),
                                            engine::Size(1024, 1024)),
-                         viewName);
+                         test::viewName);
 
 using EascapingWaterSteps = EascapingWaterLevel;
 

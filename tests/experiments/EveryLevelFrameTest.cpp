@@ -11,18 +11,67 @@
 namespace {
 
 struct FrameCase {
-    int level;
     bool inputAtOneSecond;
     bool menuAnswers;
     bool moreGamesAnswers;
     bool backKeyOpensExitBoard;
 };
 
-void PrintTo(const FrameCase& c, std::ostream* os) {
-    *os << test::levelInfo(c.level).name;
+// The tray levels: input waits for the board, the bar keeps working, the key waits for the board.
+constexpr FrameCase kTray{
+    .inputAtOneSecond = false, .menuAnswers = true, .moreGamesAnswers = true, .backKeyOpensExitBoard = false};
+// Levels 4 and 13: no input back at one second, so the bar is off too.
+constexpr FrameCase kLateInput{.inputAtOneSecond = false,
+                               .menuAnswers = false,
+                               .moreGamesAnswers = false,
+                               .backKeyOpensExitBoard = false};
+// Input back at one second; the board guard keeps the buttons still, except level 12's
+// more-games button; only level 5's key ignores the board.
+constexpr FrameCase kEarlyInput{.inputAtOneSecond = true,
+                                .menuAnswers = false,
+                                .moreGamesAnswers = false,
+                                .backKeyOpensExitBoard = false};
+
+struct FrameRow {
+    const char* level; // its name in the game's list of levels
+    FrameCase frame;
+};
+
+// Every level the game offers has its row; the test of a level without one fails.
+constexpr FrameRow kRows[] = {
+    {.level = "Glass_Candle", .frame = kTray},
+    {.level = "Blow_Ballon", .frame = kTray},
+    {.level = "Lemon_Bettery", .frame = kTray},
+    {.level = "Ice_Magic", .frame = kTray},
+    {.level = "Pencil_Bettery", .frame = kTray},
+    {.level = "Megnet_Lamp", .frame = kTray},
+    {.level = "Mix_OilWater", .frame = kTray},
+    {.level = "Object_Density", .frame = kTray},
+    {.level = "CD_Hovercraft", .frame = kTray},
+    {.level = "volcano", .frame = kLateInput},
+    {.level = "TricksWithWater", .frame = kLateInput},
+    {.level = "MilkToPalstic",
+     .frame = {.inputAtOneSecond = true,
+               .menuAnswers = false,
+               .moreGamesAnswers = false,
+               .backKeyOpensExitBoard = true}},
+    {.level = "InvisibleInk", .frame = kEarlyInput},
+    {.level = "EascapingWater", .frame = kEarlyInput},
+    {.level = "FloatingOrange",
+     .frame = {.inputAtOneSecond = true,
+               .menuAnswers = false,
+               .moreGamesAnswers = true,
+               .backKeyOpensExitBoard = false}},
+};
+
+const FrameCase* frameOf(const std::string& level) {
+    for (const FrameRow& row : kRows)
+        if (row.level == level)
+            return &row.frame;
+    return nullptr;
 }
 
-class EveryLevelFrame : public EveryLevelFixture, public ::testing::WithParamInterface<FrameCase> {
+class EveryLevelFrame : public EveryLevelFixture, public ::testing::WithParamInterface<test::LevelInfo> {
   protected:
     EveryLevelFrame() : EveryLevelFixture({1024, 768}) {}
     int clicks() const { return static_cast<int>(h.events("effect", "file", "playSound.mp3").size()); }
@@ -37,8 +86,10 @@ class EveryLevelFrame : public EveryLevelFixture, public ::testing::WithParamInt
 };
 
 TEST_P(EveryLevelFrame, UnderTheMaterialsBoardAfterOneSecond) {
-    const FrameCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(enter(c.level));
+    const FrameCase* row = frameOf(GetParam().name);
+    ASSERT_NE(row, nullptr) << GetParam().name << " has no row of frame differences";
+    const FrameCase& c = *row;
+    ASSERT_NO_FATAL_FAILURE(enter(GetParam().number));
     h.seconds(1.2);
     ASSERT_TRUE(boardUp());
     EXPECT_EQ(inputOn(), c.inputAtOneSecond);
@@ -63,22 +114,7 @@ TEST_P(EveryLevelFrame, UnderTheMaterialsBoardAfterOneSecond) {
     EXPECT_EQ(clicks(), c.backKeyOpensExitBoard ? 1 : 0) << "back key";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, EveryLevelFrame,
-    ::testing::Values(
-        // The tray levels: input waits for the board, the bar keeps working, the key
-        // waits for the board.
-        FrameCase{1, false, true, true, false}, FrameCase{2, false, true, true, false},
-        FrameCase{3, false, true, true, false}, FrameCase{6, false, true, true, false},
-        FrameCase{7, false, true, true, false}, FrameCase{8, false, true, true, false},
-        FrameCase{9, false, true, true, false}, FrameCase{14, false, true, true, false},
-        FrameCase{15, false, true, true, false},
-        // Levels 4 and 13: no input back at one second, so the bar is off too.
-        FrameCase{4, false, false, false, false}, FrameCase{13, false, false, false, false},
-        // Input back at one second; the board guard keeps the buttons still, except
-        // level 12's more-games button; only level 5's key ignores the board.
-        FrameCase{5, true, false, false, true}, FrameCase{10, true, false, false, false},
-        FrameCase{11, true, false, false, false}, FrameCase{12, true, false, true, false}),
-    [](const auto& info) { return std::string(test::levelInfo(info.param.level).name); });
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelFrame, ::testing::ValuesIn(test::allLevels()),
+                         test::levelCaseName);
 
 } // namespace

@@ -1,15 +1,18 @@
 // Every level in the game's list can be reached and finished as the game offers it: its switching
 // operation builds its scene, its level-select card opens it (only level 5 has none), its
-// conclusion board knows the length of its voice-over, and the developer launcher has a label that
-// opens it. The fixture checks that the pack held every file these asked for.
+// conclusion board knows the length of its voice-over (and the placeholder pack's voice-over lasts
+// that long), and the developer launcher has a label that opens it. The fixture checks that the
+// pack held every file these asked for.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "LevelFixture.h"
 #include "LevelMoves.h"
 #include "alerts/RingAlertExtra.h"
+#include "assets/generator/Manifest.h"
 #include "experiments/sequence/TempFile.h"
 #include "screens/LevelSelect.h"
 #include "shell/Levels.h"
@@ -17,11 +20,15 @@
 
 namespace {
 
-class EveryLevelOffered : public LevelFixture, public ::testing::WithParamInterface<int> {
+class EveryLevelOffered : public LevelFixture, public ::testing::WithParamInterface<test::LevelInfo> {
   protected:
     EveryLevelOffered() : LevelFixture({1024, 768}) {}
 
-    const levels::Level& level() const { return test::levelInfo(GetParam()); }
+    const levels::Level& level() const { return GetParam(); }
+    static const assetpack::Manifest& manifest() {
+        static const assetpack::Manifest manifest = assetpack::Manifest::load(KB_ASSET_MANIFEST_PATH);
+        return manifest;
+    }
 
     // The scene `act` switches to within `seconds` ("" for none), once its fade has ended.
     std::string switchedTo(const std::function<void()>& act, double seconds) {
@@ -76,6 +83,13 @@ TEST_P(EveryLevelOffered, HasItsSceneCardVoiceOverLengthAndLauncherLabel) {
     EXPECT_EQ(switchedTo([&] { h.tap(test::Harness::worldCenter(label)); }, 0), row.name) << "launcher";
     EXPECT_EQ(LevelNumber, row.number);
 
+    // Its placeholder voice-over lasts as long as the board waits: the manifest's length is the row's.
+    const std::string vocal = "exp" + std::to_string(row.number) + "_vocal.mp3";
+    const assetpack::ManifestEntry* sound = manifest().find(vocal);
+    ASSERT_NE(sound, nullptr) << vocal << " is not in assets/manifest";
+    EXPECT_FLOAT_EQ(static_cast<float>(std::atof(sound->option("secs", "0").c_str())), row.vocalSeconds)
+        << "secs= of " << vocal << " in assets/manifest against the row's vocalSeconds";
+
     // Its conclusion board waits out its voice-over, then brings the music and the close button back.
     auto screen = engine::Scene::create();
     auto layer = engine::Layer::create();
@@ -96,14 +110,7 @@ TEST_P(EveryLevelOffered, HasItsSceneCardVoiceOverLengthAndLauncherLabel) {
     EXPECT_EQ(music[0].str("file"), "exp" + std::to_string(row.number) + "_vocal.mp3");
 }
 
-std::vector<int> levelNumbers() {
-    std::vector<int> out;
-    for (const auto& level : test::allLevels())
-        out.push_back(level.number);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelOffered, ::testing::ValuesIn(levelNumbers()),
-                         [](const auto& info) { return std::string(test::levelInfo(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelOffered, ::testing::ValuesIn(test::allLevels()),
+                         test::levelCaseName);
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_P(FloatingOrangePlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FloatingOrangePlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)), test::viewName);
 
 using FloatingOrangeSteps = FloatingOrangeLevel;
 

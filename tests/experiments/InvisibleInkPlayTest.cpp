@@ -70,4 +70,4 @@ TEST_P(InvisibleInkPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, InvisibleInkPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)), test::viewName);

@@ -142,10 +142,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, LampSwitch,
 // takes 0.28 s from its opening to its signal), so all three taps come before the first chain
 // lights the lamp, and both that chain and the third tap's find the third tap. The level ends
 // once, with one conclusion board.
-class LampSwitchThreeQuickTaps : public LampSwitchFixture, public ::testing::WithParamInterface<int> {};
+class LampSwitchThreeQuickTaps : public LampSwitchFixture,
+                                 public ::testing::WithParamInterface<test::LevelInfo> {};
 
 TEST_P(LampSwitchThreeQuickTaps, EndTheLevelOnce) {
-    ASSERT_NO_FATAL_FAILURE(playToTheSwitch(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(playToTheSwitch(GetParam().number));
     const double first = tapSwitch();
     for (int n = 2; n <= 3; ++n) {
         RingIndex = 20;
@@ -162,7 +163,7 @@ TEST_P(LampSwitchThreeQuickTaps, EndTheLevelOnce) {
     EXPECT_EQ(boards(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LampSwitchThreeQuickTaps, ::testing::Values(7, 8),
-                         [](const auto& info) { return std::string(test::levelInfo(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Levels, LampSwitchThreeQuickTaps,
+                         ::testing::Values(test::levelInfo(7), test::levelInfo(8)), test::levelCaseName);
 
 } // namespace

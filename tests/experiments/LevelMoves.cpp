@@ -32,6 +32,10 @@ const LevelInfo& levelInfo(int number) {
     throw std::out_of_range("no level " + std::to_string(number));
 }
 
+std::string levelCaseName(const ::testing::TestParamInfo<LevelInfo>& info) {
+    return info.param.name;
+}
+
 bool levelInputOn(const Node* layer) {
     if (auto* tray = dynamic_cast<const TrayExperiment*>(layer))
         return tray->isTouchOn();
@@ -391,3 +395,11 @@ Rules levelMoves(int number, Harness& h, std::function<Node*()> layer) {
 }
 
 } // namespace test
+
+namespace levels {
+
+void PrintTo(const Level& level, std::ostream* os) {
+    *os << level.name;
+}
+
+} // namespace levels

@@ -3,7 +3,10 @@
 // where dragging the ready tool onto the outline of its name is not enough (taps on placed
 // pieces, a switch, a fold, outlines of other names). The per-level play tests and the tables
 // over every level take their levels and moves from here.
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -22,6 +25,8 @@ constexpr const auto& allLevels() {
     return levels::kAll;
 }
 const LevelInfo& levelInfo(int number);
+// A table over levels names each case by its level's name.
+std::string levelCaseName(const ::testing::TestParamInfo<LevelInfo>& info);
 
 // The shared player's rules for level `number`; `layer` gives the level's layer (or null)
 // whenever a move is considered.
@@ -31,3 +36,10 @@ ExperimentPlayer::Rules levelMoves(int number, Harness& h, std::function<engine:
 bool levelInputOn(const engine::Node* layer);
 
 } // namespace test
+
+namespace levels {
+
+// A level as a parameter prints as its name.
+void PrintTo(const Level& level, std::ostream* os);
+
+} // namespace levels

@@ -70,7 +70,7 @@ TEST_P(MilkToPalsticPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MilkToPalsticPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 720)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 720)), test::viewName);
 
 using MilkToPalsticSteps = MilkToPalsticFixture;
 

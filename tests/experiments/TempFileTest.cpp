@@ -67,10 +67,18 @@ TEST_F(Launcher, EachLabelOpensItsExperimentWithItsLevelNumber) {
     }
 }
 
+namespace {
+
 struct LauncherView {
     engine::Size view;
     float scaleX, scaleY;
 };
+
+void PrintTo(const LauncherView& v, std::ostream* os) {
+    *os << test::sizeName(v.view);
+}
+
+} // namespace
 
 class LauncherLayout : public Launcher, public ::testing::WithParamInterface<LauncherView> {
   protected:
@@ -97,10 +105,7 @@ TEST_P(LauncherLayout, LabelsSitInThreeColumnsOfRows) {
 INSTANTIATE_TEST_SUITE_P(Views, LauncherLayout,
                          ::testing::Values(LauncherView{{1024, 768}, 1, 1},
                                            LauncherView{{2048, 1152}, 2, 1.5f}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.view.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.view.height));
-                         });
+                         [](const auto& info) { return test::sizeName(info.param.view); });
 
 TEST_F(Launcher, TouchesInTheFirstSecondDoNothingAndMissesOnlyLog) {
     open();

@@ -83,6 +83,10 @@ struct FitCase {
     float scaleX, scaleY, fitScale, marginX;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << test::sizeName(c.view);
+}
+
 class TrayFitTest : public TrayFixture, public ::testing::WithParamInterface<FitCase> {
   protected:
     TrayFitTest() : TrayFixture(GetParam().view) {}
@@ -104,7 +108,8 @@ TEST_P(TrayFitTest, StretchesFullScreenArtAndFitsTableObjects) {
 INSTANTIATE_TEST_SUITE_P(Views, TrayFitTest,
                          ::testing::Values(FitCase{{1024, 768}, 1, 1, 1, 0},
                                            FitCase{{2048, 768}, 2, 1, 1, 512},
-                                           FitCase{{1024, 1536}, 1, 2, 1, 0}));
+                                           FitCase{{1024, 1536}, 1, 2, 1, 0}),
+                         [](const auto& info) { return test::sizeName(info.param.view); });
 
 TEST_F(TrayFrameTest, MenuButtonSlidesTheBarOutAndIgnoresPressesDuringItsPulse) {
     startPlaying();
@@ -204,6 +209,10 @@ struct MoreGamesCase {
     bool opensList;
 };
 
+void PrintTo(const MoreGamesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TrayMoreGamesTest : public TrayFixture, public ::testing::WithParamInterface<MoreGamesCase> {};
 
 TEST_P(TrayMoreGamesTest, FollowsTheMoreGamesRule) {
@@ -238,10 +247,30 @@ TEST_P(TrayMoreGamesTest, FollowsTheMoreGamesRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Branches, TrayMoreGamesTest,
-                         ::testing::Values(MoreGamesCase{"OtherAccount", 0, false, false, true, false},
-                                           MoreGamesCase{"Offline", 1, false, true, false, false},
-                                           MoreGamesCase{"ListLoaded", 1, true, true, false, true},
-                                           MoreGamesCase{"ListNotLoaded", 1, true, false, true, false}),
+                         ::testing::Values(MoreGamesCase{.name = "OtherAccount",
+                                                         .account = 0,
+                                                         .connected = false,
+                                                         .listLoaded = false,
+                                                         .opensSearch = true,
+                                                         .opensList = false},
+                                           MoreGamesCase{.name = "Offline",
+                                                         .account = 1,
+                                                         .connected = false,
+                                                         .listLoaded = true,
+                                                         .opensSearch = false,
+                                                         .opensList = false},
+                                           MoreGamesCase{.name = "ListLoaded",
+                                                         .account = 1,
+                                                         .connected = true,
+                                                         .listLoaded = true,
+                                                         .opensSearch = false,
+                                                         .opensList = true},
+                                           MoreGamesCase{.name = "ListNotLoaded",
+                                                         .account = 1,
+                                                         .connected = true,
+                                                         .listLoaded = false,
+                                                         .opensSearch = true,
+                                                         .opensList = false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrayFrameTest, BackKeyOpensTheExitBoardOnlyWhileNoBoardHoldsIt) {

@@ -124,7 +124,7 @@ TEST_P(TricksWithWaterPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TricksWithWaterPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)), test::viewName);
 
 using TricksWithWaterSteps = TricksWithWaterLevel;
 

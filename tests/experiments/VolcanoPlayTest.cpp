@@ -59,4 +59,4 @@ TEST_P(VolcanoPlay, MaterialsBoardToConclusionBoardAndBackToLevelSelect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, VolcanoPlay,
-                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)));
+                         ::testing::Values(engine::Size(1024, 768), engine::Size(1280, 768)), test::viewName);

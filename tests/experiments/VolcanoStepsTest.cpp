@@ -1,6 +1,10 @@
 // Level 4's steps: the chains and their timings, the drop tests, the tap phase and the pours.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+
 #include "SequenceFixture.h"
 
 using engine::Node;
@@ -55,11 +59,31 @@ TEST_F(VolcanoSteps, BoxMissBlocksTouchesForPointEightSeconds) {
 
 // Steps 2 to 10 test 70 x 70 boxes only: a sheet that covers its outline widely still misses
 // when its test corner is more than 70 points away.
+namespace {
+
 struct CornerCase {
     int step;
     Vec2 offset; // from the silhouette's centre
     bool hits;
 };
+
+// "Step3_Right60Up60_Hits".
+std::string label(const CornerCase& c) {
+    std::string out = "Step" + std::to_string(c.step) + "_";
+    auto along = [&out](float by, const char* positive, const char* negative) {
+        if (by != 0)
+            out += (by > 0 ? positive : negative) + std::to_string(static_cast<int>(std::abs(by)));
+    };
+    along(c.offset.x, "Right", "Left");
+    along(c.offset.y, "Up", "Down");
+    return out + (c.hits ? "_Hits" : "_Misses");
+}
+
+void PrintTo(const CornerCase& c, std::ostream* os) {
+    *os << label(c);
+}
+
+} // namespace
 
 class VolcanoDropTests : public SequenceFixture, public ::testing::WithParamInterface<CornerCase> {};
 
@@ -84,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Corners, VolcanoDropTests,
                          ::testing::Values(CornerCase{3, {60, 60}, true}, CornerCase{3, {90, 0}, false},
                                            CornerCase{5, {-75, 0}, false}, CornerCase{6, {45, 0}, true},
                                            CornerCase{6, {-45, 0}, false}, CornerCase{8, {0, -45}, true},
-                                           CornerCase{8, {0, 30}, false}));
+                                           CornerCase{8, {0, 30}, false}),
+                         [](const auto& info) { return label(info.param); });
 
 TEST_F(VolcanoSteps, TapPhaseNeedsTwoTapsInsideTheTapBox) {
     startPlaying();

@@ -75,4 +75,8 @@ void placeDamagedSettingsFile(const DamagedSettingsFile& file, const std::string
     std::ofstream(path, std::ios::binary) << file.bytes;
 }
 
+void PrintTo(const DamagedSettingsFile& file, std::ostream* os) {
+    *os << file.name;
+}
+
 } // namespace test

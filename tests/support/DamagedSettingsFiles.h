@@ -3,6 +3,7 @@
 // either it is set aside unchanged as "<file>.corrupt-1" and the store starts empty, or it loads
 // and the listed members survive every later save exactly.
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct DamagedSettingsFile {
 };
 
 std::vector<DamagedSettingsFile> damagedSettingsFiles();
+
+// A case prints as its name (its bytes can run to megabytes).
+void PrintTo(const DamagedSettingsFile& file, std::ostream* os);
 
 // Puts the case's file (or folder) at path, replacing whatever is there.
 void placeDamagedSettingsFile(const DamagedSettingsFile& file, const std::string& path);

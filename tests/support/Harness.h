@@ -12,6 +12,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Recorder.h"
+#include "support/CaseName.h"
 #include "support/EventList.h"
 
 namespace test {

@@ -28,6 +28,10 @@ std::string holderName(Holder holder) {
     return "";
 }
 
+void PrintTo(Holder holder, std::ostream* os) {
+    *os << holderName(holder);
+}
+
 size_t bytesOf(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }

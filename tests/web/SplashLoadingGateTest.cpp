@@ -1,8 +1,12 @@
 // The title's loading gate against the web pop-ups that give up over the loading overlay:
 // whatever board-closed signal arrives, and in whichever frame, no key and no tap acts on the
 // title until the bar is full; after it the back key opens one exit board, as always.
+#include <algorithm>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "alerts/RingAlertExtra.h"
 #include "engine/platform/MainQueue.h"
@@ -15,7 +19,6 @@ const char* kBannerPath = "/webservice/api/banner/58";
 const char* kMoreGamesPath = "/webservice/api/moregames/58";
 
 enum class Input { BackKey, InfoTap, NewGameTap };
-constexpr int kRowCount = 7;
 
 const char* inputName(Input input) {
     switch (input) {
@@ -29,10 +32,18 @@ const char* inputName(Input input) {
     return "?";
 }
 
+struct GateCase {
+    std::string row; // the name of a row below
+    Input input;
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.row << ", " << inputName(c.input);
+}
+
 } // namespace
 
-class SplashLoadingGateTest : public WebFixture,
-                              public ::testing::WithParamInterface<std::tuple<int, Input>> {
+class SplashLoadingGateTest : public WebFixture, public ::testing::WithParamInterface<GateCase> {
   public:
     struct Row {
         const char* name;
@@ -127,9 +138,11 @@ std::vector<SplashLoadingGateTest::Row> SplashLoadingGateTest::rows() {
 
 TEST_P(SplashLoadingGateTest, NoKeyOrTapActsWhileLoadingWhateverSignalArrives) {
     const auto all = rows();
-    ASSERT_EQ(all.size(), size_t(kRowCount));
-    const Row row = all[static_cast<size_t>(std::get<0>(GetParam()))];
-    const Input input = std::get<1>(GetParam());
+    const auto found =
+        std::find_if(all.begin(), all.end(), [](const Row& r) { return r.name == GetParam().row; });
+    ASSERT_NE(found, all.end()) << GetParam().row;
+    const Row row = *found;
+    const Input input = GetParam().input;
     SCOPED_TRACE(row.name);
 
     isLoadChartBoost = !row.posterVisit;
@@ -190,11 +203,18 @@ TEST_P(SplashLoadingGateTest, NoKeyOrTapActsWhileLoadingWhateverSignalArrives) {
     EXPECT_EQ(boards(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SplashLoadingGateTest,
-                         ::testing::Combine(::testing::Range(0, kRowCount),
-                                            ::testing::Values(Input::BackKey, Input::InfoTap,
-                                                              Input::NewGameTap)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Input>>& info) {
-                             return "Row" + std::to_string(std::get<0>(info.param)) + "_" +
-                                    inputName(std::get<1>(info.param));
-                         });
+namespace {
+
+std::vector<GateCase> gateCases() {
+    std::vector<GateCase> out;
+    for (const auto& row : SplashLoadingGateTest::rows())
+        for (Input input : {Input::BackKey, Input::InfoTap, Input::NewGameTap})
+            out.push_back({.row = row.name, .input = input});
+    return out;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Rows, SplashLoadingGateTest, ::testing::ValuesIn(gateCases()), [](const auto& info) {
+    return test::caseName(info.param.row) + "_" + inputName(info.param.input);
+});

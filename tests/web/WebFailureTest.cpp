@@ -29,6 +29,8 @@ class WebFailureTest : public WebFixture {
         Outcome outcome;
         std::function<void(WebFailureTest&, RingAlert*)> afterOpen = nullptr;
         std::string refusedUrl = "";
+
+        friend void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
     };
 
     void prepareRow() {
@@ -108,16 +110,17 @@ class WebFailureTest : public WebFixture {
 };
 
 // One test per row, so the rows run side by side.
-constexpr int kRowCount = 21;
+class WebFailureRows : public WebFailureTest, public ::testing::WithParamInterface<WebFailureTest::Row> {};
 
-class WebFailureRows : public WebFailureTest, public ::testing::WithParamInterface<int> {
-  protected:
-    std::vector<Row> rows();
-};
+namespace {
 
-std::vector<WebFailureTest::Row> WebFailureRows::rows() {
+std::vector<WebFailureTest::Row> rows() {
+    using Row = WebFailureTest::Row;
     auto base = [](const std::string& url) {
         return [url](WebFailureTest&) { CrossPromoWebClient::setBaseUrl(url); };
+    };
+    auto baseOnServer = [](const std::string& path) {
+        return [path](WebFailureTest& t) { CrossPromoWebClient::setBaseUrl(t.server.url(path)); };
     };
     auto document = [](std::function<std::string(WebFailureTest&)> body) {
         return [body](WebFailureTest& t) { t.serveDocument(kBannerPath, body(t)); };
@@ -133,17 +136,19 @@ std::vector<WebFailureTest::Row> WebFailureRows::rows() {
         {"404", [](WebFailureTest& t) { t.serveDocument(kBannerPath, "missing", 404); }, Outcome::GivesUp},
         {"500", [](WebFailureTest& t) { t.serveDocument(kBannerPath, "{\"banner1\":[]}", 500); },
          Outcome::GivesUp},
-        {"stall past the timeout", base(server.url("/stall#")), Outcome::GivesUp},
-        {"truncated body", base(server.url("/truncated#")), Outcome::GivesUp},
-        {"body over 1 MiB", base(server.url("/bytes/1048577#")), Outcome::GivesUp},
-        {"\"{}\"", document(text("{}")), Outcome::GivesUpSaved},
+        {"stall past the timeout", baseOnServer("/stall#"), Outcome::GivesUp},
+        {"truncated body", baseOnServer("/truncated#"), Outcome::GivesUp},
+        {"body over 1 MiB", baseOnServer("/bytes/1048577#"), Outcome::GivesUp},
+        {"empty object \"{}\"", document(text("{}")), Outcome::GivesUpSaved},
         {"not JSON", document(fromFixture("not-json.txt")), Outcome::GivesUpSaved},
         {"root is an array", document(text("[{\"banner1\":[]}]")), Outcome::GivesUpSaved},
         {"missing arrays", document(fromFixture("missing-arrays.json")), Outcome::GivesUpSaved},
         {"wrong member types", document(fromFixture("wrong-types.json")), Outcome::GivesUpSaved},
         {"nested 100000 deep", document(text("{\"banner1\":" + std::string(100000, '['))),
          Outcome::GivesUpSaved},
-        {"file:// address", pictureAt("/unused"), Outcome::StaysHidden, nullptr, "file:///etc/passwd"},
+        {"file:// address",
+         [](WebFailureTest& t) { t.serveDocument(kBannerPath, banner("file:///etc/passwd")); },
+         Outcome::StaysHidden, nullptr, "file:///etc/passwd"},
         {"javascript: address", document(fromFixture("hostile-addresses.json")), Outcome::StaysHidden,
          nullptr, "javascript:alert(1)"},
         {"picture that does not decode",
@@ -162,19 +167,15 @@ std::vector<WebFailureTest::Row> WebFailureRows::rows() {
              AlertIndex = 0;
          }},
     };
-    std::vector<Row> out(std::begin(rows), std::end(rows));
-    // The file:// row serves its own document.
-    for (Row& row : out)
-        if (std::string(row.name) == "file:// address")
-            row.serve = [](WebFailureTest& t) { t.serveDocument(kBannerPath, banner("file:///etc/passwd")); };
-    return out;
+    return std::vector<Row>(std::begin(rows), std::end(rows));
 }
+
+} // namespace
 
 TEST_P(WebFailureRows, EachFaultEndsThePosterQuietlyAndKeepsTheSavedFiles) {
     engine::HttpClient::instance().setTimeouts(300, 600);
-    auto all = rows();
-    ASSERT_EQ(all.size(), size_t(kRowCount));
-    check(all[static_cast<size_t>(GetParam())]);
+    check(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, WebFailureRows, ::testing::Range(0, kRowCount));
+INSTANTIATE_TEST_SUITE_P(Rows, WebFailureRows, ::testing::ValuesIn(rows()),
+                         [](const auto& info) { return test::caseName(info.param.name); });
