@@ -35,7 +35,9 @@ void appendBytes(png_structp png, png_bytep data, size_t size) {
     out->append(reinterpret_cast<const char*>(data), size);
 }
 
-std::string png(int width, int height, bool interlaced, Rgba corner, Rgba field) {
+enum class PngLayout { Rgba, InterlacedRgba, Palette };
+
+std::string png(int width, int height, PngLayout layout, Rgba corner, Rgba field) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -45,16 +47,29 @@ std::string png(int width, int height, bool interlaced, Rgba corner, Rgba field)
     }
     png_set_write_fn(png, &out, appendBytes, nullptr);
     png_set_compression_level(png, 9);
+    const bool palette = layout == PngLayout::Palette;
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGBA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGBA,
+                 layout == PngLayout::InterlacedRgba ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_color colours[2] = {{corner.r, corner.g, corner.b}, {field.r, field.g, field.b}};
+    png_byte alpha[2] = {corner.a, field.a};
+    if (palette) {
+        png_set_PLTE(png, info, colours, 2);
+        png_set_tRNS(png, info, alpha, 2, nullptr);
+    }
     png_write_info(png, info);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
-            fillRow(row, width, height, y, corner, field);
+            if (palette) {
+                for (int x = 0; x < width; ++x)
+                    row[static_cast<size_t>(x)] = (x < width / 2 && y < height / 2) ? 0 : 1;
+            } else {
+                fillRow(row, width, height, y, corner, field);
+            }
             png_write_row(png, row.data());
         }
     }
@@ -152,7 +167,7 @@ constexpr size_t kLargestInflatedChunk = 7990000;
 constexpr int kHostileSide = 4096;
 
 std::string smallPng() {
-    return quarteredPicture(PictureFormat::Png, 100, 100, {200, 40, 40, 255}, {40, 40, 200, 255});
+    return quarteredPicture(PictureFormat::Png, 100, 100, kHostileCorner, kHostileField);
 }
 
 std::string repeated(const PngChunk& chunk, int count) {
@@ -195,12 +210,16 @@ PngChunk colourProfileChunk(size_t profileBytes) {
     return {"iCCP", std::string("profile") + std::string(2, '\0') + deflated(profile)};
 }
 
+std::string palettePicture(int width, int height, Rgba corner, Rgba field) {
+    return png(width, height, PngLayout::Palette, corner, field);
+}
+
 std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field) {
     return jpeg(width, height, corner, field, coding);
 }
 
 std::string jpegClaiming(JpegCoding coding, int width, int height) {
-    std::string out = codedJpeg(coding, 16, 16, {200, 40, 40, 255}, {40, 40, 200, 255});
+    std::string out = codedJpeg(coding, 16, 16, kHostileCorner, kHostileField);
     // Find the frame header (SOFn: C0-CF but for DHT C4, JPG C8 and DAC CC) among the segments.
     size_t at = 2;
     while (at + 9 <= out.size() && static_cast<unsigned char>(out[at]) == 0xff) {
@@ -261,9 +280,9 @@ std::vector<HostilePicture> hostilePictures() {
 std::string quarteredPicture(PictureFormat format, int width, int height, Rgba corner, Rgba field) {
     switch (format) {
     case PictureFormat::Png:
-        return png(width, height, false, corner, field);
+        return png(width, height, PngLayout::Rgba, corner, field);
     case PictureFormat::InterlacedPng:
-        return png(width, height, true, corner, field);
+        return png(width, height, PngLayout::InterlacedRgba, corner, field);
     case PictureFormat::Jpeg:
         return jpeg(width, height, corner, field, std::nullopt);
     }

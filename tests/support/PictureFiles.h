@@ -21,6 +21,9 @@ inline std::string solidPicture(PictureFormat format, int width, int height, Rgb
     return quarteredPicture(format, width, height, colour, colour);
 }
 
+// The same picture as a palette PNG of the two colours, their alpha in a transparency chunk.
+std::string palettePicture(int width, int height, Rgba corner, Rgba field);
+
 // A chunk to put into a PNG file: its four-letter type and its data (length and CRC are added).
 struct PngChunk {
     std::string type;
@@ -52,7 +55,9 @@ std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgb
 // the rest of the picture missing (a decoder reads it as damaged and goes on).
 std::string jpegClaiming(JpegCoding coding, int width, int height);
 
-// The hostile pictures, by a name fit for a file, the bytes, and what they are.
+// The hostile pictures, by a name fit for a file, the bytes, and what they are. The PNG ones
+// show a quarter of kHostileCorner on kHostileField.
+constexpr Rgba kHostileCorner{200, 40, 40, 255}, kHostileField{40, 40, 200, 255};
 struct HostilePicture {
     std::string name;
     std::string bytes;
