@@ -41,7 +41,7 @@ Session& sessionOf(j_common_ptr common) {
 [[noreturn]] void failed(j_common_ptr common) {
     Session& s = sessionOf(common);
     if (common->err->msg_code == JERR_NO_BACKING_STORE)
-        std::snprintf(s.message, sizeof s.message, "decoding it takes more memory than it may");
+        std::snprintf(s.message, sizeof s.message, "decoding it takes more memory than it may take");
     else
         common->err->format_message(common, s.message);
     std::longjmp(s.jump, 1);
@@ -106,7 +106,7 @@ bool workingAllowed(Session& s, size_t maxWorkingBytes, std::string& why) {
     const size_t needed = wholePictureBytes(s);
     if (needed > maxWorkingBytes) {
         why = "decoding it takes " + std::to_string(needed >> 10) + " KiB beside its pixels, over the " +
-              std::to_string(maxWorkingBytes >> 10) + " KiB it may";
+              std::to_string(maxWorkingBytes >> 10) + " KiB it may take";
         return false;
     }
     if (maxWorkingBytes <= static_cast<size_t>(std::numeric_limits<long>::max()) - kRowsAllowance)

@@ -78,7 +78,7 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
         {.kind = Hostile::ProgressiveJpeg,
          .box = 440,
          .maxWorking = 8 * kMiB,
-         .refusedAs = "decoding it takes 98304 KiB beside its pixels, over the 8192 KiB it may"},
+         .refusedAs = "decoding it takes 98304 KiB beside its pixels, over the 8192 KiB it may take"},
         {.kind = Hostile::ArithmeticJpeg, .box = 3680, .maxWorking = 0, .refusedAs = "98304 KiB"},
         {.kind = Hostile::MultiScanJpeg, .box = 440, .maxWorking = 64 * kMiB, .refusedAs = "98304 KiB"},
     };
@@ -186,4 +186,15 @@ TEST_F(HostilePictureTest, ChunksThePixelsDoNotNeedChangeNoPixel) {
             }
         }
     }
+
+    // The cap on a chunk leaves the pixel data alone: here one data chunk of some 360 KB.
+    engine::Image noise;
+    noise.width = noise.height = 300;
+    noise.rgba.resize(size_t(300) * 300 * 4);
+    uint32_t state = 7;
+    for (unsigned char& byte : noise.rgba)
+        byte = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+    const std::vector<unsigned char> file = ImageCodec::encodePng(noise);
+    ASSERT_GT(file.size(), size_t(256) << 10);
+    EXPECT_EQ(ImageCodec::decodeMemory(file.data(), file.size()).rgba, noise.rgba);
 }
