@@ -28,6 +28,18 @@ constexpr size_t kMiB = size_t(1) << 20;
 // What a decode may add beyond its pixels and the working memory it was allowed: rows, tables,
 // the allocator's own (more under the sanitizers).
 constexpr size_t kSlack = 4 * kMiB;
+// ThreadSanitizer keeps shadow memory beside every byte the program touches, which shows in
+// the resident memory some five times over.
+#if defined(__SANITIZE_THREAD__)
+constexpr size_t kTouched = 6;
+#else
+constexpr size_t kTouched = 1;
+#endif
+
+// The most a decode may add at its peak.
+size_t allowed(size_t pixels, size_t working) {
+    return kTouched * (pixels + working) + kSlack;
+}
 constexpr Rgba kCorner{220, 30, 40, 255};
 constexpr Rgba kField{20, 60, 200, 128};
 
@@ -93,7 +105,7 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
                                                    row.maxWorking, why);
         });
         const size_t pixels = image.pixels.rgba.size();
-        EXPECT_LE(added, pixels + row.maxWorking + kSlack) << "pixels " << pixels;
+        EXPECT_LE(added, allowed(pixels, row.maxWorking)) << "pixels " << pixels;
         if (row.refusedAs) {
             EXPECT_FALSE(image.ok());
             EXPECT_NE(why.find(row.refusedAs), std::string::npos) << why;
@@ -105,7 +117,7 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
             expectPixel(image.pixels, 99, 99, test::kHostileField, 0);
             // The plain decode of a saved copy passes them over too.
             EXPECT_LE(peakAddedBytes([&] { ImageCodec::decodeMemory(file.bytes.data(), file.bytes.size()); }),
-                      2 * pixels + kSlack);
+                      allowed(2 * pixels, 0));
         }
     }
 }
@@ -137,7 +149,7 @@ TEST_F(HostilePictureTest, AJpegOfMoreThanOneScanDecodesWithinTheWorkingMemoryIt
                 image = ImageCodec::decodeMemoryWithin(file.data(), file.size(), box, box, working, why);
             });
             ASSERT_TRUE(image.ok()) << why;
-            EXPECT_LE(added, image.pixels.rgba.size() + working + kSlack);
+            EXPECT_LE(added, allowed(image.pixels.rgba.size(), working));
             const int w = image.pixels.width, h = image.pixels.height;
             EXPECT_EQ(w, box);
             expectPixel(image.pixels, w / 4, h / 4, kCorner, 10);
