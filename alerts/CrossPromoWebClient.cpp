@@ -179,15 +179,16 @@ TexturePtr CrossPromoWebClient::decodePicture(const std::vector<char>& body, con
         return nullptr;
     }
     int width = 0, height = 0, heldWidth = 0, heldHeight = 0;
+    size_t working = 0;
     if (ImageCodec::readImageSizeFromMemory(body.data(), body.size(), width, height) &&
         width <= ImageCodec::kMaxImageSide && height <= ImageCodec::kMaxImageSide) {
         ImageCodec::fitWithin(width, height, maxWidth, maxHeight, heldWidth, heldHeight);
+        working = ImageCodec::workingBytesFromMemory(body.data(), body.size());
     }
     // Both taken before the decode, so that the budget also bounds the decode's own memory:
     // the pixels it makes, held with the texture, and what the decoder holds beside them for
     // the whole picture while it runs.
     const size_t bytes = static_cast<size_t>(heldWidth) * static_cast<size_t>(heldHeight) * 4;
-    const size_t working = ImageCodec::workingBytesFromMemory(body.data(), body.size());
     PixelBudget& budget = pictureBudget();
     if (bytes + working > budget.limit()) {
         why = "decoding it takes " + std::to_string((bytes + working) >> 20) + " MiB, over the " +
