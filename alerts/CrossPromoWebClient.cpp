@@ -179,19 +179,32 @@ TexturePtr CrossPromoWebClient::decodePicture(const std::vector<char>& body, con
         return nullptr;
     }
     int width = 0, height = 0, heldWidth = 0, heldHeight = 0;
+    size_t working = 0;
     if (ImageCodec::readImageSizeFromMemory(body.data(), body.size(), width, height) &&
         width <= ImageCodec::kMaxImageSide && height <= ImageCodec::kMaxImageSide) {
         ImageCodec::fitWithin(width, height, maxWidth, maxHeight, heldWidth, heldHeight);
+        working = ImageCodec::workingBytesFromMemory(body.data(), body.size());
     }
-    // Taken before the pixels are made, so that the budget also bounds the decode's own.
+    // Both taken before the decode, so that the budget also bounds the decode's own memory:
+    // the pixels it makes, held with the texture, and what the decoder holds beside them for
+    // the whole picture while it runs.
     const size_t bytes = static_cast<size_t>(heldWidth) * static_cast<size_t>(heldHeight) * 4;
-    PixelBudget::Lease lease = pictureBudget().reserve(bytes);
-    if (bytes > 0 && !lease.held()) {
-        why = "the downloaded pictures already hold " + std::to_string(pictureBudget().used() >> 20) +
-              " MiB of their " + std::to_string(pictureBudget().limit() >> 20);
+    PixelBudget& budget = pictureBudget();
+    if (bytes + working > budget.limit()) {
+        why = "decoding it takes " + std::to_string((bytes + working) >> 20) + " MiB, over the " +
+              std::to_string(budget.limit() >> 20) + " MiB of all downloaded pictures";
         return nullptr;
     }
-    BoundedImage image = ImageCodec::decodeMemoryWithin(body.data(), body.size(), maxWidth, maxHeight, why);
+    PixelBudget::Lease lease = budget.reserve(bytes), decoding = budget.reserve(working);
+    if (!lease.held() || !decoding.held()) {
+        lease = {};
+        decoding = {};
+        why = "the downloaded pictures already hold " + std::to_string(budget.used() >> 20) +
+              " MiB of their " + std::to_string(budget.limit() >> 20);
+        return nullptr;
+    }
+    BoundedImage image =
+        ImageCodec::decodeMemoryWithin(body.data(), body.size(), maxWidth, maxHeight, working, why);
     if (!image.ok())
         return nullptr;
     TexturePtr texture = Texture::fromReducedPixels(key, image.width, image.height, image.pixels.width,

@@ -42,7 +42,10 @@ Image decode(const void* data, size_t size, const char* name) {
     const bool ok = byFormat(
         data, size, why,
         [&] { return PngDecoder::decode(data, size, side, image.width, image.height, image.rgba, why); },
-        [&] { return JpegDecoder::decode(data, size, side, image.width, image.height, image.rgba, why); });
+        [&] {
+            return JpegDecoder::decode(data, size, side, SIZE_MAX, image.width, image.height, image.rgba,
+                                       why);
+        });
     if (!ok) {
         logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, why.c_str());
         return {};
@@ -114,8 +117,16 @@ void ImageCodec::fitWithin(int width, int height, int maxWidth, int maxHeight, i
     }
 }
 
+size_t ImageCodec::workingBytesFromMemory(const void* data, size_t size) {
+    size_t bytes = 0;
+    std::string why;
+    if (JpegDecoder::looksLikeJpeg(data, size) && !JpegDecoder::workingBytes(data, size, bytes, why))
+        return 0;
+    return bytes;
+}
+
 BoundedImage ImageCodec::decodeMemoryWithin(const void* data, size_t size, int maxWidth, int maxHeight,
-                                            std::string& why) {
+                                            size_t maxWorkingBytes, std::string& why) {
     BoundedImage out;
     Image& image = out.pixels;
     const int side = kMaxImageSide;
@@ -140,9 +151,10 @@ BoundedImage ImageCodec::decodeMemoryWithin(const void* data, size_t size, int m
                        : PngDecoder::decodeReduced(data, size, side, heldWidth, heldHeight, image.rgba, why);
         },
         [&] {
-            return whole
-                       ? JpegDecoder::decode(data, size, side, image.width, image.height, image.rgba, why)
-                       : JpegDecoder::decodeReduced(data, size, side, heldWidth, heldHeight, image.rgba, why);
+            return whole ? JpegDecoder::decode(data, size, side, maxWorkingBytes, image.width, image.height,
+                                               image.rgba, why)
+                         : JpegDecoder::decodeReduced(data, size, side, maxWorkingBytes, heldWidth,
+                                                      heldHeight, image.rgba, why);
         });
     if (!ok)
         return {};

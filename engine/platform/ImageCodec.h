@@ -37,11 +37,17 @@ class ImageCodec {
     // maxHeight: its own when it fits, else scaled down to fit, keeping its shape (each side
     // at least 1).
     static void fitWithin(int width, int height, int maxWidth, int maxHeight, int& outWidth, int& outHeight);
+    // The memory a decode holds beside the pixels it makes, for the whole picture: a
+    // progressive or multi-scan JPEG keeps every coefficient of the picture at its own size
+    // (2 to 6 bytes a pixel) however small it is decoded; other files need only rows (0).
+    // 0 when the header cannot be read.
+    static size_t workingBytesFromMemory(const void* data, size_t size);
     // Decodes a picture to at most maxWidth x maxHeight pixels (fitWithin); one that fits is
-    // decoded as decodeMemory does. The full-size pixels of a larger one are never held. Logs
-    // nothing, so that it may run on any thread: a failure is an empty result and why.
+    // decoded as decodeMemory does. The full-size pixels of a larger one are never held, and a
+    // picture whose working memory is over maxWorkingBytes is refused. Logs nothing, so that it
+    // may run on any thread: a failure is an empty result and why.
     static BoundedImage decodeMemoryWithin(const void* data, size_t size, int maxWidth, int maxHeight,
-                                           std::string& why);
+                                           size_t maxWorkingBytes, std::string& why);
 
     // Encoded bytes; empty when the image is not valid.
     static std::vector<unsigned char> encodePng(const Image& image);

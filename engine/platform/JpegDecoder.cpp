@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "engine/platform/RowReducer.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+
+#include <jerror.h>
 
 namespace engine {
 
@@ -18,6 +22,9 @@ namespace {
 // A progressive file can ask for any number of scans, each a pass over the whole image;
 // real pictures use about ten.
 constexpr int kMaxScans = 100;
+// What libjpeg allocates before its whole-picture buffers (tables, row buffers: some 120 KB
+// at 4096 pixels wide), allowed beside them in its own memory limit.
+constexpr size_t kRowsAllowance = size_t(1) << 20;
 
 struct Session {
     jpeg_decompress_struct info{};
@@ -33,7 +40,10 @@ Session& sessionOf(j_common_ptr common) {
 
 [[noreturn]] void failed(j_common_ptr common) {
     Session& s = sessionOf(common);
-    common->err->format_message(common, s.message);
+    if (common->err->msg_code == JERR_NO_BACKING_STORE)
+        std::snprintf(s.message, sizeof s.message, "decoding it takes more memory than it may take");
+    else
+        common->err->format_message(common, s.message);
     std::longjmp(s.jump, 1);
 }
 
@@ -71,6 +81,37 @@ void readPixels(Session& s, std::vector<unsigned char>& rgba) {
         jpeg_read_scanlines(&s.info, &row, 1);
     }
     jpeg_finish_decompress(&s.info);
+}
+
+// The coefficient buffers a file with more than one scan (progressive, or one scan per
+// component) is decoded through: every block of every component, whatever the output scale,
+// rounded up as libjpeg rounds them. After the header.
+size_t wholePictureBytes(const Session& s) {
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&s.info)))
+        return 0;
+    size_t bytes = 0;
+    for (int c = 0; c < s.info.num_components; ++c) {
+        const jpeg_component_info& k = s.info.comp_info[c];
+        const auto roundUp = [](size_t n, size_t step) { return (n + step - 1) / step * step; };
+        bytes += roundUp(k.width_in_blocks, size_t(k.h_samp_factor)) *
+                 roundUp(k.height_in_blocks, size_t(k.v_samp_factor)) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
+// Holds libjpeg to maxWorkingBytes for its whole-picture buffers: refused here with the sizes
+// when they are known to be over it, and by libjpeg itself should it ask for more (it has no
+// backing store to spill to, so going over its limit is an error).
+bool workingAllowed(Session& s, size_t maxWorkingBytes, std::string& why) {
+    const size_t needed = wholePictureBytes(s);
+    if (needed > maxWorkingBytes) {
+        why = "decoding it takes " + std::to_string(needed >> 10) + " KiB beside its pixels, over the " +
+              std::to_string(maxWorkingBytes >> 10) + " KiB it may take";
+        return false;
+    }
+    if (maxWorkingBytes <= static_cast<size_t>(std::numeric_limits<long>::max()) - kRowsAllowance)
+        s.info.mem->max_memory_to_use = static_cast<long>(maxWorkingBytes + kRowsAllowance);
+    return true;
 }
 
 // Whether the header's size is one the decoders take; says why not.
@@ -142,10 +183,17 @@ bool JpegDecoder::readSize(const void* data, size_t size, int& width, int& heigh
     });
 }
 
-bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width, int& height,
-                         std::vector<unsigned char>& rgba, std::string& why) {
+bool JpegDecoder::workingBytes(const void* data, size_t size, size_t& bytes, std::string& why) {
+    return withSession(data, size, why, [&](Session& s) {
+        bytes = wholePictureBytes(s);
+        return true;
+    });
+}
+
+bool JpegDecoder::decode(const void* data, size_t size, int maxSide, size_t maxWorkingBytes, int& width,
+                         int& height, std::vector<unsigned char>& rgba, std::string& why) {
     const bool ok = withSession(data, size, why, [&](Session& s) {
-        if (!sizeAllowed(s, maxSide, why))
+        if (!sizeAllowed(s, maxSide, why) || !workingAllowed(s, maxWorkingBytes, why))
             return false;
         readPixels(s, rgba);
         width = static_cast<int>(s.info.output_width);
@@ -157,12 +205,13 @@ bool JpegDecoder::decode(const void* data, size_t size, int maxSide, int& width,
     return ok;
 }
 
-bool JpegDecoder::decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
-                                std::vector<unsigned char>& rgba, std::string& why) {
+bool JpegDecoder::decodeReduced(const void* data, size_t size, int maxSide, size_t maxWorkingBytes,
+                                int outWidth, int outHeight, std::vector<unsigned char>& rgba,
+                                std::string& why) {
     rgba.clear();
     ReducedRead r;
     const bool ok = withSession(data, size, why, [&](Session& s) {
-        if (!sizeAllowed(s, maxSide, why))
+        if (!sizeAllowed(s, maxSide, why) || !workingAllowed(s, maxWorkingBytes, why))
             return false;
         if (outWidth < 1 || outHeight < 1 || unsigned(outWidth) > s.info.image_width ||
             unsigned(outHeight) > s.info.image_height) {

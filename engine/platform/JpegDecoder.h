@@ -12,14 +12,20 @@ class JpegDecoder {
     static bool looksLikeJpeg(const void* data, size_t size);
     // Size from the header alone.
     static bool readSize(const void* data, size_t size, int& width, int& height, std::string& why);
-    // RGBA pixels, rows top to bottom; refused before decoding when a side is over maxSide.
-    static bool decode(const void* data, size_t size, int maxSide, int& width, int& height,
-                       std::vector<unsigned char>& rgba, std::string& why);
+    // What the decoder holds beside the pixels for the whole picture while it decodes, from the
+    // header: a file of more than one scan (progressive, or a scan per component) keeps every
+    // coefficient, 2 to 6 bytes a pixel of the picture's own size; a single-scan file nothing.
+    static bool workingBytes(const void* data, size_t size, size_t& bytes, std::string& why);
+    // RGBA pixels, rows top to bottom; refused before decoding when a side is over maxSide or
+    // the working memory over maxWorkingBytes (SIZE_MAX: no limit).
+    static bool decode(const void* data, size_t size, int maxSide, size_t maxWorkingBytes, int& width,
+                       int& height, std::vector<unsigned char>& rgba, std::string& why);
     // RGBA pixels reduced to outWidth x outHeight (at most the picture's own size): scaled
     // down by the decoder itself as far as eighths allow, then averaged row by row, so that
-    // the full picture is never held. Refused like decode() beyond maxSide.
-    static bool decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
-                              std::vector<unsigned char>& rgba, std::string& why);
+    // the full picture is never held. Refused like decode().
+    static bool decodeReduced(const void* data, size_t size, int maxSide, size_t maxWorkingBytes,
+                              int outWidth, int outHeight, std::vector<unsigned char>& rgba,
+                              std::string& why);
 };
 
 } // namespace engine

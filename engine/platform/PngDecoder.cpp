@@ -12,15 +12,9 @@ namespace engine {
 
 namespace {
 
-bool begin(png_image& image, const void* data, size_t size, std::string& why) {
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) {
-        why = image.message;
-        return false;
-    }
-    return true;
-}
+// The chunks still read (header, palette, transparency, pixels) need no buffer of their own;
+// this caps any other that libpng might allocate for.
+constexpr png_alloc_size_t kLargestChunkBytes = 64 * 1024;
 
 // Everything a row-by-row read touches lives here, outside the frames that libpng's errors
 // jump across.
@@ -33,6 +27,7 @@ struct RowRead {
     png_uint_32 width = 0, height = 0;
     bool interlaced = false;
     std::vector<unsigned char> row;
+    std::vector<png_bytep> rows;              // whole pictures: each output row
     std::optional<RowReducer> reducer;        // progressive files
     std::vector<int> sampleRow, sampleColumn; // interlaced files: output row and column -> source
     std::vector<int> rowTarget;               // source row -> output row, or -1
@@ -54,12 +49,16 @@ void readBytes(png_structp png, png_bytep out, size_t count) {
 
 void rowWarning(png_structp, png_const_charp) {}
 
-// Header and the transforms that turn every kind of PNG into 8-bit RGBA rows.
+// Header and the transforms that turn every kind of PNG into 8-bit RGBA rows. Every chunk the
+// pixels do not need (text, colour profiles and other colour hints, unknown ones) is passed
+// over unread: a small file may hold thousands that inflate to megabytes each.
 bool readHeader(RowRead& r, int maxSide) {
     if (setjmp(png_jmpbuf(r.png)))
         return false;
     png_set_read_fn(r.png, &r, readBytes);
     png_set_user_limits(r.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1); // all but PLTE and tRNS
+    png_set_chunk_malloc_max(r.png, kLargestChunkBytes);
     png_read_info(r.png, r.info);
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(r.png, r.info, &r.width, &r.height, &depth, &colorType, &interlace, nullptr, nullptr);
@@ -74,6 +73,14 @@ bool readHeader(RowRead& r, int maxSide) {
         r.message = "unexpected row layout";
         return false;
     }
+    return true;
+}
+
+// What follows the pixels is not needed, so neither read leaves through png_read_end.
+bool readWhole(RowRead& r) {
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    png_read_image(r.png, r.rows.data());
     return true;
 }
 
@@ -104,8 +111,31 @@ bool readRows(RowRead& r) {
             }
         }
     }
-    // What follows the pixels is not needed.
     return true;
+}
+
+// The header read into r, then read(r) for the pixels; why says what failed.
+template <class Read>
+bool withReader(const void* data, size_t size, int maxSide, std::string& why, Read read) {
+    if (!PngDecoder::looksLikePng(data, size)) {
+        why = "no PNG header";
+        return false;
+    }
+    RowRead r;
+    r.data = static_cast<const unsigned char*>(data);
+    r.size = size;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, rowError, rowWarning);
+    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
+    if (!r.info) {
+        png_destroy_read_struct(&r.png, nullptr, nullptr);
+        why = "out of memory";
+        return false;
+    }
+    const bool ok = readHeader(r, maxSide) && read(r);
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    if (!ok)
+        why = r.message.empty() ? "damaged file" : r.message;
+    return ok;
 }
 
 // The source index whose pixel centre lies nearest the centre of each of `out` pixels.
@@ -142,53 +172,33 @@ bool PngDecoder::readSize(const void* data, size_t size, int& width, int& height
 
 bool PngDecoder::decode(const void* data, size_t size, int maxSide, int& width, int& height,
                         std::vector<unsigned char>& rgba, std::string& why) {
-    png_image image;
-    if (!begin(image, data, size, why))
-        return false;
-    if (image.width == 0 || image.height == 0 || image.width > unsigned(maxSide) ||
-        image.height > unsigned(maxSide)) {
-        why = "size " + std::to_string(image.width) + "x" + std::to_string(image.height) + " outside 1.." +
-              std::to_string(maxSide);
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) { // frees the image itself
-        why = image.message;
+    rgba.clear();
+    const bool ok = withReader(data, size, maxSide, why, [&](RowRead& r) {
+        rgba.assign(static_cast<size_t>(r.width) * r.height * 4, 0);
+        r.rows.resize(r.height);
+        for (png_uint_32 y = 0; y < r.height; ++y)
+            r.rows[y] = &rgba[static_cast<size_t>(y) * r.width * 4];
+        if (!readWhole(r))
+            return false;
+        width = static_cast<int>(r.width);
+        height = static_cast<int>(r.height);
+        return true;
+    });
+    if (!ok)
         rgba.clear();
-        return false;
-    }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return true;
+    return ok;
 }
 
 bool PngDecoder::decodeReduced(const void* data, size_t size, int maxSide, int outWidth, int outHeight,
                                std::vector<unsigned char>& rgba, std::string& why) {
     rgba.clear();
-    if (!looksLikePng(data, size)) {
-        why = "no PNG header";
-        return false;
-    }
-    RowRead r;
-    r.data = static_cast<const unsigned char*>(data);
-    r.size = size;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, rowError, rowWarning);
-    r.info = r.png ? png_create_info_struct(r.png) : nullptr;
-    if (!r.info) {
-        png_destroy_read_struct(&r.png, nullptr, nullptr);
-        why = "out of memory";
-        return false;
-    }
-    bool ok = readHeader(r, maxSide);
-    if (ok && (outWidth < 1 || outHeight < 1 || static_cast<png_uint_32>(outWidth) > r.width ||
-               static_cast<png_uint_32>(outHeight) > r.height)) {
-        r.message = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
-                    " outside the picture's " + std::to_string(r.width) + "x" + std::to_string(r.height);
-        ok = false;
-    }
-    if (ok) {
+    return withReader(data, size, maxSide, why, [&](RowRead& r) {
+        if (outWidth < 1 || outHeight < 1 || static_cast<png_uint_32>(outWidth) > r.width ||
+            static_cast<png_uint_32>(outHeight) > r.height) {
+            r.message = "reduced size " + std::to_string(outWidth) + "x" + std::to_string(outHeight) +
+                        " outside the picture's " + std::to_string(r.width) + "x" + std::to_string(r.height);
+            return false;
+        }
         r.row.assign(static_cast<size_t>(r.width) * 4, 0);
         if (r.interlaced) {
             r.sampleRow = centres(static_cast<int>(r.height), outHeight);
@@ -200,15 +210,11 @@ bool PngDecoder::decodeReduced(const void* data, size_t size, int maxSide, int o
         } else {
             r.reducer.emplace(static_cast<int>(r.width), static_cast<int>(r.height), outWidth, outHeight);
         }
-        ok = readRows(r);
-    }
-    png_destroy_read_struct(&r.png, &r.info, nullptr);
-    if (!ok) {
-        why = r.message.empty() ? "damaged file" : r.message;
-        return false;
-    }
-    rgba = r.interlaced ? std::move(r.sampled) : std::move(r.reducer->pixels());
-    return true;
+        if (!readRows(r))
+            return false;
+        rgba = r.interlaced ? std::move(r.sampled) : std::move(r.reducer->pixels());
+        return true;
+    });
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// PNG decoding through libpng's simplified reader. Every failure is false with a reason;
-// nothing is printed.
+// PNG decoding through libpng, to 8-bit RGBA as the file's samples are (no colour management:
+// colour hints and profiles are passed over unread with every other chunk the pixels do not
+// need). Every failure is false with a reason; nothing is printed.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "codec/PixelCheck.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/RowReducer.h"
@@ -18,14 +19,6 @@ namespace {
 
 constexpr Rgba kCorner{220, 30, 40, 255};
 constexpr Rgba kField{20, 60, 200, 255};
-
-void expectColour(const engine::Image& image, int x, int y, Rgba c, int tolerance) {
-    const unsigned char* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    EXPECT_LE(std::abs(p[0] - c.r), tolerance) << x << "," << y;
-    EXPECT_LE(std::abs(p[1] - c.g), tolerance) << x << "," << y;
-    EXPECT_LE(std::abs(p[2] - c.b), tolerance) << x << "," << y;
-    EXPECT_EQ(p[3], c.a) << x << "," << y;
-}
 
 } // namespace
 
@@ -55,8 +48,8 @@ TEST(BoundedDecode, PicturesByFormatAndSizeAgainstTheirBox) {
         const std::string file = test::quarteredPicture(row.format, row.width, row.height, kCorner, kField);
         ASSERT_FALSE(file.empty());
         std::string why;
-        BoundedImage image =
-            ImageCodec::decodeMemoryWithin(file.data(), file.size(), row.boxWidth, row.boxHeight, why);
+        BoundedImage image = ImageCodec::decodeMemoryWithin(file.data(), file.size(), row.boxWidth,
+                                                            row.boxHeight, SIZE_MAX, why);
         ASSERT_TRUE(image.ok()) << why;
         EXPECT_EQ(image.width, row.width);
         EXPECT_EQ(image.height, row.height);
@@ -70,15 +63,15 @@ TEST(BoundedDecode, PicturesByFormatAndSizeAgainstTheirBox) {
         // The quarter stays where it was: up to the middle for PNG, well inside it for JPEG.
         const bool lossy = row.format == PictureFormat::Jpeg;
         const int w = image.pixels.width, h = image.pixels.height;
-        expectColour(image.pixels, w - 1, h - 1, kField, lossy ? 10 : 0);
+        test::expectPixel(image.pixels, w - 1, h - 1, kField, lossy ? 10 : 0);
         if (h >= 8) {
-            expectColour(image.pixels, 0, 0, kCorner, lossy ? 10 : 0);
+            test::expectPixel(image.pixels, 0, 0, kCorner, lossy ? 10 : 0);
             if (lossy) {
-                expectColour(image.pixels, w / 4, h / 4, kCorner, 10);
-                expectColour(image.pixels, 3 * w / 4, 3 * h / 4, kField, 10);
+                test::expectPixel(image.pixels, w / 4, h / 4, kCorner, 10);
+                test::expectPixel(image.pixels, 3 * w / 4, 3 * h / 4, kField, 10);
             } else {
-                expectColour(image.pixels, w / 2 - 1, h / 2 - 1, kCorner, 0);
-                expectColour(image.pixels, w / 2, h / 2, kField, 0);
+                test::expectPixel(image.pixels, w / 2 - 1, h / 2 - 1, kCorner, 0);
+                test::expectPixel(image.pixels, w / 2, h / 2, kField, 0);
             }
         }
     }
@@ -101,7 +94,8 @@ TEST(BoundedDecode, ASmallFileOfTheLargestSideStaysSmallAndOneBeyondItIsRefused)
     for (const auto& row : refused) {
         SCOPED_TRACE(row.name);
         std::string why;
-        BoundedImage image = ImageCodec::decodeMemoryWithin(row.file.data(), row.file.size(), 440, 440, why);
+        BoundedImage image =
+            ImageCodec::decodeMemoryWithin(row.file.data(), row.file.size(), 440, 440, SIZE_MAX, why);
         EXPECT_FALSE(image.ok());
         EXPECT_TRUE(image.pixels.rgba.empty());
         EXPECT_FALSE(why.empty());

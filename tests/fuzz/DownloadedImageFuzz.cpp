@@ -1,6 +1,7 @@
 // libFuzzer target: downloaded bytes on their way to a texture, as the web client takes them:
 // the size bound, then the header check and the decode to fit a box (a small one, so that most
-// inputs take the reducing paths, and an icon's), and the plain decode of saved pictures.
+// inputs take the reducing paths, and an icon's) within the working memory the header asks
+// for while the web client's budget holds it, and the plain decode of saved pictures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +13,14 @@
 
 namespace {
 
-void checkWithin(const uint8_t* data, size_t size, int boxWidth, int boxHeight) {
+// The web client's budget for all downloaded pictures: it begins no decode whose working memory
+// is over it.
+constexpr size_t kBudgetBytes = size_t(64) << 20;
+
+void checkWithin(const uint8_t* data, size_t size, int boxWidth, int boxHeight, size_t working) {
     std::string why;
     const engine::BoundedImage image =
-        engine::ImageCodec::decodeMemoryWithin(data, size, boxWidth, boxHeight, why);
+        engine::ImageCodec::decodeMemoryWithin(data, size, boxWidth, boxHeight, working, why);
     if (!image.ok()) {
         if (!image.pixels.rgba.empty() || why.empty())
             std::abort(); // a failed decode hands out no pixels, and says why
@@ -40,8 +45,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > engine::HttpRequest::kImageBytes)
         return 0;
-    checkWithin(data, size, 16, 12);
-    checkWithin(data, size, 440, 440);
+    const size_t working = engine::ImageCodec::workingBytesFromMemory(data, size);
+    const size_t granted = working <= kBudgetBytes ? working : 0;
+    checkWithin(data, size, 16, 12, granted);
+    checkWithin(data, size, 440, 440, granted);
+    if (working > 0) {
+        std::string why;
+        if (engine::ImageCodec::decodeMemoryWithin(data, size, 16, 12, working - 1, why).ok())
+            std::abort(); // a decode that needs more than it may take is refused
+    }
+    // Saved pictures are the game's own files, never a download's bytes: one whose decoder would
+    // need more than a download is granted stops at the refusals above, for decoding it whole
+    // takes some 300 ms and a run would do little else.
+    if (working > kBudgetBytes)
+        return 0;
     const engine::Image image = engine::ImageCodec::decodeMemory(data, size);
     if (image.ok()) {
         if (image.width > engine::ImageCodec::kMaxImageSide ||

@@ -64,7 +64,9 @@ const std::vector<std::string>& MonkeyServer::imageAnswers() {
                                                    "1x1 PNG",
                                                    "small PNG of 4096x4096",
                                                    "small interlaced PNG of 4096x4096",
-                                                   "small JPEG of 4096x4096"};
+                                                   "small JPEG of 4096x4096",
+                                                   "PNG of 1,020 text chunks",
+                                                   "JPEG claiming a progressive 4096x4096"};
     return names;
 }
 
@@ -232,16 +234,30 @@ void MonkeyServer::serveImage(const std::string& path, size_t answer) {
     case 8:
         out = http(200, png(1, 1), "image/png");
         break;
-    default: {
+    case 9:
+    case 10:
+    case 11: {
         // A file of some 60 KB (PNG) or 500 KB (JPEG) that decodes to 64 MB of pixels.
         static const test::PictureFormat formats[] = {
             test::PictureFormat::Png, test::PictureFormat::InterlacedPng, test::PictureFormat::Jpeg};
-        const size_t kind = std::min<size_t>(answer - 9, 2);
+        const size_t kind = answer - 9;
         static std::string made[3]; // the same file for every picture of the session
         if (made[kind].empty())
             made[kind] =
                 test::quarteredPicture(formats[kind], 4096, 4096, {250, 80, 10, 255}, {10, 80, 250, 255});
         out = http(200, made[kind], kind == 2 ? "image/jpeg" : "image/png");
+        break;
+    }
+    default: {
+        // Files that cost a decoder far more than their pixels: text chunks that inflate to 8 GB,
+        // or a coefficient buffer of 96 MiB for an icon.
+        const bool text = answer == 12;
+        static std::string made[2];
+        if (made[text].empty())
+            made[text] =
+                test::hostilePicture(text ? test::Hostile::ManyTextChunks : test::Hostile::ProgressiveJpeg)
+                    .bytes;
+        out = http(200, made[text], text ? "image/png" : "image/jpeg");
         break;
     }
     }

@@ -113,6 +113,10 @@ class DownloadedPictureFixture : public WebFixture {
         return false;
     }
     static size_t picturesHeld() { return CrossPromoWebClient::pictureBudget().used(); }
+    // Log lines saying that the picture from url was not decoded, and why.
+    size_t undecoded(const std::string& url, const std::string& why) {
+        return h.events("log", "text", "image from " + url + " could not be decoded: " + why).size();
+    }
 
     std::unique_ptr<SplashWebContent> web;
 };
@@ -221,12 +225,9 @@ TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThat
     settle(0.1);
     EXPECT_FALSE(shown()->isVisible());
     EXPECT_NE(isWebPosterLoaded, 1);
-    EXPECT_EQ(h.events("log", "text",
-                       "image from " + server.url("/img/poster.png") +
-                           " could not be decoded: the downloaded pictures already hold 63 MiB of "
-                           "their 64")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        undecoded(server.url("/img/poster.png"), "the downloaded pictures already hold 63 MiB of their 64"),
+        1u);
 
     // Once that picture has gone there is room again.
     taken = {};
@@ -234,6 +235,45 @@ TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThat
     shown = open(Holder::Poster, server.url("/img/poster.png"));
     ASSERT_TRUE(waitFor([&] { return isWebPosterLoaded == 1; }));
     EXPECT_TRUE(shown()->isVisible());
+}
+
+TEST_F(DownloadedPictureTest, ADecodersWholePictureBuffersAreTakenFromTheBudgetWhileItRuns) {
+    // A few hundred bytes claiming a progressive 4096 x 4096: 96 MiB of coefficients for an icon.
+    server.route("/img/claim.jpg", 200, test::hostilePicture(test::Hostile::ProgressiveJpeg).bytes,
+                 "image/jpeg");
+    open(Holder::NewGameIcon, server.url("/img/claim.jpg"));
+    ASSERT_TRUE(waitFor([&] { return h.events("http_done").size() == 2; }));
+    settle(0.1);
+    EXPECT_FALSE(isNewGameTextureLoaded);
+    EXPECT_EQ(undecoded(server.url("/img/claim.jpg"),
+                        "decoding it takes 96 MiB, over the 64 MiB of all downloaded pictures"),
+              1u);
+    EXPECT_EQ(picturesHeld(), 0u);
+
+    // A real progressive icon of 1000 x 700 needs 4 MiB of them beside its pixels: not while
+    // another picture holds all but 1 MiB, and once decoded only its pixels are held.
+    server.route(
+        "/img/progressive.jpg", 200,
+        test::codedJpeg(test::JpegCoding::Progressive, 1000, 700, {200, 40, 40, 255}, {40, 40, 200, 255}),
+        "image/jpeg");
+    engine::PixelBudget& budget = CrossPromoWebClient::pictureBudget();
+    for (bool crowded : {true, false}) {
+        SCOPED_TRACE(crowded ? "crowded budget" : "free budget");
+        startRow(1);
+        auto taken = crowded ? budget.reserve(budget.limit() - (1u << 20)) : engine::PixelBudget::Lease();
+        auto shown = open(Holder::NewGameIcon, server.url("/img/progressive.jpg"));
+        ASSERT_TRUE(waitFor([&] { return h.events("http_done").size() == 2; }));
+        settle(0.1);
+        EXPECT_EQ(isNewGameTextureLoaded, !crowded);
+        EXPECT_EQ(undecoded(server.url("/img/progressive.jpg"),
+                            "the downloaded pictures already hold 63 MiB of their 64"),
+                  crowded ? 1u : 0u);
+        if (!crowded) {
+            const engine::TexturePtr& texture = shown()->getTexture();
+            EXPECT_EQ(texture->pixelWidth(), 440);
+            EXPECT_EQ(picturesHeld(), bytesOf(texture->pixelWidth(), texture->pixelHeight()));
+        }
+    }
 }
 
 class PictureOwnerTest : public DownloadedPictureFixture, public ::testing::WithParamInterface<Holder> {};
