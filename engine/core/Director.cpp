@@ -165,7 +165,6 @@ void Director::updateTransition(double dt) {
 void Director::end() {
     ended_ = true;
     animating_ = false;
-    Recorder::instance().record("end");
     if (endHandler_)
         endHandler_();
 }

@@ -190,15 +190,23 @@ long long FileUtils::fileSize(const std::string& path) const {
     return isRegularFile(path, &st) ? static_cast<long long>(st.st_size) : -1;
 }
 
-bool FileUtils::writeAtomically(const std::string& path, const void* data, size_t size) {
-    if (path.empty())
+bool FileUtils::writeAtomically(const std::string& path, const void* data, size_t size, std::string* why) {
+    auto fail = [&](int err) {
+        if (why)
+            *why = std::strerror(err);
+        else
+            logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(err));
         return false;
-    std::string tempPath;
-    FILE* file = openTemp(path, tempPath);
-    if (!file) {
-        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    };
+    if (path.empty()) {
+        if (why)
+            *why = std::strerror(ENOENT);
         return false;
     }
+    std::string tempPath;
+    FILE* file = openTemp(path, tempPath);
+    if (!file)
+        return fail(errno);
     bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
     ok = ok && std::fflush(file) == 0;
     ok = ok && ::fsync(::fileno(file)) == 0;
@@ -210,8 +218,7 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, size_
     }
     if (!ok) {
         ::unlink(tempPath.c_str());
-        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(err));
-        return false;
+        return fail(err);
     }
     syncFolderOf(path);
     std::string name = relativeToWritable(path);

@@ -31,8 +31,9 @@ class FileUtils {
     // Bytes, or -1 when missing or not a regular file.
     long long fileSize(const std::string& path) const;
 
-    // Replaces path with data, or leaves the old file untouched and returns false.
-    bool writeAtomically(const std::string& path, const void* data, size_t size);
+    // Replaces path with data, or leaves the old file untouched and returns false. The failure
+    // is logged, or handed back in why for a caller that says it itself.
+    bool writeAtomically(const std::string& path, const void* data, size_t size, std::string* why = nullptr);
 
     // A plain file name: not empty, no '/', '\\' or NUL, not "." or "..", at most 255 bytes.
     static bool isSafeWritableName(const std::string& name);
