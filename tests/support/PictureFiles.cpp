@@ -2,8 +2,15 @@
 
 #include <png.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <jpeglib.h>
@@ -56,7 +63,8 @@ std::string png(int width, int height, bool interlaced, Rgba corner, Rgba field)
     return out;
 }
 
-std::string jpeg(int width, int height, Rgba corner, Rgba field) {
+// Without a coding: the library's defaults (baseline, 4:2:0).
+std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<JpegCoding> coding) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -70,6 +78,31 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field) {
     info.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    // One scan per component, each over the whole picture.
+    jpeg_scan_info scans[3] = {};
+    if (coding) {
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+        switch (*coding) {
+        case JpegCoding::Baseline:
+            break;
+        case JpegCoding::ArithmeticProgressive:
+            info.arith_code = TRUE;
+            jpeg_simple_progression(&info);
+            break;
+        case JpegCoding::Progressive:
+            jpeg_simple_progression(&info);
+            break;
+        case JpegCoding::MultiScan:
+            for (int i = 0; i < 3; ++i) {
+                scans[i].comps_in_scan = 1;
+                scans[i].component_index[0] = i;
+                scans[i].Se = 63;
+            }
+            info.scan_info = scans;
+            info.num_scans = 3;
+            break;
+        }
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
     while (info.next_scanline < info.image_height) {
@@ -84,7 +117,146 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field) {
     return out;
 }
 
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                  static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflate failed");
+    out.resize(size);
+    return out;
+}
+
+void putBe32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void setBe32(std::string& out, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+}
+
+std::string pngChunk(const PngChunk& chunk) {
+    std::string out;
+    putBe32(out, static_cast<uint32_t>(chunk.data.size()));
+    const std::string body = chunk.type + chunk.data;
+    out += body;
+    putBe32(out, static_cast<uint32_t>(
+                     crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    return out;
+}
+
+// Under libpng's default of 8,000,000 bytes for one chunk's inflated data, with its keyword.
+constexpr size_t kLargestInflatedChunk = 7990000;
+constexpr int kHostileSide = 4096;
+
+std::string smallPng() {
+    return quarteredPicture(PictureFormat::Png, 100, 100, {200, 40, 40, 255}, {40, 40, 200, 255});
+}
+
+std::string repeated(const PngChunk& chunk, int count) {
+    return withChunks(smallPng(), std::vector<PngChunk>(static_cast<size_t>(count), chunk));
+}
+
 } // namespace
+
+std::string withChunks(const std::string& png, const std::vector<PngChunk>& chunks) {
+    constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4; // signature, then IHDR's length, type, data, CRC
+    if (png.size() < kAfterHeader || png.compare(12, 4, "IHDR") != 0)
+        throw std::invalid_argument("not a PNG file with its header first");
+    std::string out = png.substr(0, kAfterHeader);
+    for (const PngChunk& chunk : chunks)
+        out += pngChunk(chunk);
+    out += png.substr(kAfterHeader);
+    return out;
+}
+
+PngChunk plainTextChunk(const std::string& keyword, const std::string& text) {
+    return {"tEXt", keyword + std::string(1, '\0') + text};
+}
+
+PngChunk compressedTextChunk(const std::string& keyword, size_t textBytes) {
+    return {"zTXt", keyword + std::string(2, '\0') + deflated(std::string(textBytes, 'a'))};
+}
+
+PngChunk colourProfileChunk(size_t profileBytes) {
+    profileBytes = std::max<size_t>(132, profileBytes & ~size_t(3));
+    std::string profile(profileBytes, '\0');
+    setBe32(profile, 0, static_cast<uint32_t>(profileBytes));
+    setBe32(profile, 8, 0x02100000); // version 2.1
+    profile.replace(12, 4, "mntr");  // a display's profile
+    profile.replace(16, 4, "RGB ");  // of RGB data
+    profile.replace(20, 4, "XYZ ");  // against XYZ
+    profile.replace(36, 4, "acsp");  // the signature
+    const unsigned char d50[12] = {0x00, 0x00, 0xf6, 0xd6, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xd3, 0x2d};
+    profile.replace(68, 12, reinterpret_cast<const char*>(d50), 12); // illuminant
+    // Tag count at 128 stays 0.
+    return {"iCCP", std::string("profile") + std::string(2, '\0') + deflated(profile)};
+}
+
+std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field) {
+    return jpeg(width, height, corner, field, coding);
+}
+
+std::string jpegClaiming(JpegCoding coding, int width, int height) {
+    std::string out = codedJpeg(coding, 16, 16, {200, 40, 40, 255}, {40, 40, 200, 255});
+    // Find the frame header (SOFn: C0-CF but for DHT C4, JPG C8 and DAC CC) among the segments.
+    size_t at = 2;
+    while (at + 9 <= out.size() && static_cast<unsigned char>(out[at]) == 0xff) {
+        const auto marker = static_cast<unsigned char>(out[at + 1]);
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+            out[at + 5] = static_cast<char>(height >> 8);
+            out[at + 6] = static_cast<char>(height & 0xff);
+            out[at + 7] = static_cast<char>(width >> 8);
+            out[at + 8] = static_cast<char>(width & 0xff);
+            return out;
+        }
+        at += 2 + (static_cast<size_t>(static_cast<unsigned char>(out[at + 2])) << 8) +
+              static_cast<unsigned char>(out[at + 3]);
+    }
+    throw std::runtime_error("no frame header in the coded JPEG");
+}
+
+HostilePicture hostilePicture(Hostile kind) {
+    switch (kind) {
+    case Hostile::TextChunks:
+        return {"png-100-text-chunks.png",
+                repeated(compressedTextChunk("Comment", kLargestInflatedChunk), 100),
+                "a 100 x 100 PNG with 100 zTXt chunks of 8 MB of text each"};
+    case Hostile::ManyTextChunks:
+        return {"png-1020-text-chunks.png",
+                repeated(compressedTextChunk("Comment", kLargestInflatedChunk), 1020),
+                "a 100 x 100 PNG with 1,020 zTXt chunks of 8 MB of text each"};
+    case Hostile::ColourProfile:
+        return {"png-colour-profile.png", repeated(colourProfileChunk(kLargestInflatedChunk), 1),
+                "a 100 x 100 PNG with an 8 MB colour profile"};
+    case Hostile::UnknownChunks:
+        return {"png-unknown-chunks.png", repeated({"prVt", std::string(256 * 1024, 'u')}, 16),
+                "a 100 x 100 PNG with 16 unknown chunks of 256 KiB"};
+    case Hostile::ProgressiveJpeg:
+        return {"jpeg-progressive-4096.jpg",
+                jpegClaiming(JpegCoding::Progressive, kHostileSide, kHostileSide),
+                "a small JPEG claiming a progressive 4096 x 4096"};
+    case Hostile::ArithmeticJpeg:
+        return {"jpeg-arithmetic-4096.jpg",
+                jpegClaiming(JpegCoding::ArithmeticProgressive, kHostileSide, kHostileSide),
+                "a small JPEG claiming an arithmetic-coded progressive 4096 x 4096"};
+    case Hostile::MultiScanJpeg:
+        return {"jpeg-multi-scan-4096.jpg", jpegClaiming(JpegCoding::MultiScan, kHostileSide, kHostileSide),
+                "a small JPEG claiming a 4096 x 4096 of one scan per component"};
+    }
+    return {};
+}
+
+std::vector<HostilePicture> hostilePictures() {
+    std::vector<HostilePicture> out;
+    for (Hostile kind :
+         {Hostile::TextChunks, Hostile::ManyTextChunks, Hostile::ColourProfile, Hostile::UnknownChunks,
+          Hostile::ProgressiveJpeg, Hostile::ArithmeticJpeg, Hostile::MultiScanJpeg})
+        out.push_back(hostilePicture(kind));
+    return out;
+}
 
 std::string quarteredPicture(PictureFormat format, int width, int height, Rgba corner, Rgba field) {
     switch (format) {
@@ -93,7 +265,7 @@ std::string quarteredPicture(PictureFormat format, int width, int height, Rgba c
     case PictureFormat::InterlacedPng:
         return png(width, height, true, corner, field);
     case PictureFormat::Jpeg:
-        return jpeg(width, height, corner, field);
+        return jpeg(width, height, corner, field, std::nullopt);
     }
     return "";
 }
