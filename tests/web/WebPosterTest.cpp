@@ -310,17 +310,37 @@ TEST_F(WebPosterTest, AChangedPosterClosedDuringItsEntranceButNotSavedIsDownload
 TEST_F(WebPosterTest, TheCopyIsWrittenAfterItsFrameAndAFailedWriteTakesBackTheTurnsMark) {
     // When the close comes, against the copy's write: the close marks the turn while the copy is
     // to come or under way, and its failure unmarks it, the pop-up standing or not.
-    enum class Close { DuringTheEntrance, BeforeTheOutcome, AfterTheOutcome, NeverScreenReplaced };
+    enum class Close { DuringTheEntrance, BeforeTheOutcome, AfterTheOutcome, Never };
     struct Row {
         const char* label;
         Close close;
+        bool screenReplaced; // before the outcome, so the pop-up is gone when it comes
         bool failing;
     } rows[] = {
-        {"closed during the entrance, the write fails", Close::DuringTheEntrance, true},
-        {"closed before the outcome, the write fails", Close::BeforeTheOutcome, true},
-        {"closed after a failed write", Close::AfterTheOutcome, true},
-        {"screen replaced before the outcome, written", Close::NeverScreenReplaced, false},
-        {"screen replaced before the outcome, the write fails", Close::NeverScreenReplaced, true},
+        {.label = "closed during the entrance, the write fails",
+         .close = Close::DuringTheEntrance,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed before the outcome, the write fails",
+         .close = Close::BeforeTheOutcome,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed after a failed write",
+         .close = Close::AfterTheOutcome,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed during the entrance, screen replaced, the write fails",
+         .close = Close::DuringTheEntrance,
+         .screenReplaced = true,
+         .failing = true},
+        {.label = "never closed, screen replaced, written",
+         .close = Close::Never,
+         .screenReplaced = true,
+         .failing = false},
+        {.label = "never closed, screen replaced, the write fails",
+         .close = Close::Never,
+         .screenReplaced = true,
+         .failing = true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -332,14 +352,14 @@ TEST_F(WebPosterTest, TheCopyIsWrittenAfterItsFrameAndAFailedWriteTakesBackTheTu
             << "the render's frame writes nothing";
         if (row.close == Close::BeforeTheOutcome)
             poster->onwebClose(nullptr);
-        if (row.close == Close::NeverScreenReplaced)
+        if (row.screenReplaced)
             freshScreen();
         ASSERT_TRUE(writesDone());
         if (row.close == Close::AfterTheOutcome)
             poster->onwebClose(nullptr);
         settle(0.1);
 
-        const bool closed = row.close != Close::NeverScreenReplaced;
+        const bool closed = row.close != Close::Never;
         EXPECT_EQ(settings().getBool("isWebPosterLoadedInCache1"), !row.failing && closed);
         int marks = 0;
         for (const auto& e : h.events("setting", "key", "isWebPosterLoadedInCache1"))
