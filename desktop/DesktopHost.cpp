@@ -429,8 +429,10 @@ void DesktopHost::screenshot(const std::string& file) {
         std::vector<unsigned char> png = engine::ImageCodec::encodePng(image);
         if (png.empty())
             why = "the picture could not be encoded";
-        else if (engine::FileUtils::instance().writeAtomically(file, png.data(), png.size(), &why))
+        else if (engine::FileUtils::replaceFile(file, png.data(), png.size(), why)) {
+            engine::FileUtils::instance().recordWritten(file, png.size());
             return;
+        }
     }
     // Said once, as the host's other failures are; the trace keeps it at its time.
     const std::string text = "screenshot: cannot write \"" + file + "\": " + why;

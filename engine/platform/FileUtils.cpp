@@ -190,23 +190,25 @@ long long FileUtils::fileSize(const std::string& path) const {
     return isRegularFile(path, &st) ? static_cast<long long>(st.st_size) : -1;
 }
 
-bool FileUtils::writeAtomically(const std::string& path, const void* data, size_t size, std::string* why) {
-    auto fail = [&](int err) {
-        if (why)
-            *why = std::strerror(err);
-        else
-            logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(err));
+bool FileUtils::writeAtomically(const std::string& path, const void* data, size_t size) {
+    if (path.empty())
         return false;
-    };
-    if (path.empty()) {
-        if (why)
-            *why = std::strerror(ENOENT);
+    std::string why;
+    if (!replaceFile(path, data, size, why)) {
+        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), why.c_str());
         return false;
     }
+    recordWritten(path, size);
+    return true;
+}
+
+bool FileUtils::replaceFile(const std::string& path, const void* data, size_t size, std::string& why) {
     std::string tempPath;
-    FILE* file = openTemp(path, tempPath);
-    if (!file)
-        return fail(errno);
+    FILE* file = path.empty() ? nullptr : openTemp(path, tempPath);
+    if (!file) {
+        why = std::strerror(path.empty() ? ENOENT : errno);
+        return false;
+    }
     bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
     ok = ok && std::fflush(file) == 0;
     ok = ok && ::fsync(::fileno(file)) == 0;
@@ -218,13 +220,17 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, size_
     }
     if (!ok) {
         ::unlink(tempPath.c_str());
-        return fail(err);
+        why = std::strerror(err);
+        return false;
     }
     syncFolderOf(path);
+    return true;
+}
+
+void FileUtils::recordWritten(const std::string& path, size_t size) const {
     std::string name = relativeToWritable(path);
     if (!name.empty())
         Recorder::instance().record("file", {{"name", name}, {"bytes", static_cast<long long>(size)}});
-    return true;
 }
 
 bool FileUtils::isSafeWritableName(const std::string& name) {
