@@ -4,8 +4,8 @@
 // made at the view's size), small files that decode to 4096 x 4096, and hostile files. Each run
 // is a process of its own; it reports the peak resident memory (the figure --stats prints) and
 // the resident memory near the end, the most the downloaded pictures held at once, and the
-// frame times (the game's logic, without the pacing): while the pictures arrive, the frame that
-// saved the poster's copy, and the worst of the whole run with what it did.
+// frame times (the game's logic, without the pacing): while the pictures arrive, the frames that
+// rendered and saved the poster's copy, and the worst of the whole run with what it did.
 //
 //   picture_arrival [--seconds N] [--explain]     every set, one line each
 #include <sys/wait.h>
@@ -27,6 +27,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/FrameStats.h"
 #include "engine/core/Director.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Recorder.h"
 #include "net/LoopbackServer.h"
@@ -98,9 +99,11 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // A frame's events in a few words: what it saved, took in and asked for.
-std::string whatItDid(const std::vector<engine::TraceEvent>& events) {
+std::string whatItDid(const std::vector<engine::TraceEvent>& events, bool handedAWrite) {
     constexpr size_t kMost = 4;
     std::vector<std::string> said;
+    if (handedAWrite)
+        said.push_back("handed a picture to the file writer");
     size_t more = 0;
     for (const auto& e : events) {
         std::string what;
@@ -159,7 +162,7 @@ int runSet(const Set& set, double seconds, bool explain) {
     // may be saved off the main thread, so what the events tell is kept under a lock.
     std::mutex mutex;
     int open = 0, requested = 0, arrived = 0, deliveredNow = 0;
-    bool copySavedNow = false;
+    bool copySavedNow = false; // a file of the poster's copy was written
     std::vector<engine::TraceEvent> frameEvents;
     int sink = engine::Recorder::instance().addSink([&](const engine::TraceEvent& e) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -181,13 +184,14 @@ int runSet(const Set& set, double seconds, bool explain) {
 
     std::vector<double> arriving;  // ms of logic of each frame while pictures were on their way
     double worstDelivery = 0;      // the worst frame that delivered a picture
-    double copyFrame = -1;         // the frame that saved the poster's copy (-1: none did)
+    double copyFrame = -1;         // the worst frame that rendered or saved the poster's copy (-1: none)
     double worst = 0, worstAt = 0; // the worst frame of the whole run, its host time
     std::string worstDid;
     size_t heldBytes = 0; // the most the downloaded pictures held at once
     long lateResidentKb = 0;
     int frame = 0;
     bool frameRunning = false, openAtStart = false;
+    size_t writesAtStart = 0; // the file writer's writes under way when the frame began
     Clock::time_point frameStart, runStart = Clock::now();
 
     desktop::HostOptions options;
@@ -208,16 +212,21 @@ int runSet(const Set& set, double seconds, bool explain) {
                 arriving.push_back(ms);
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
-            if (copySavedNow)
+            // The poster's copy is rendered in the frame that hands it to the file writer (or, with
+            // no writer of its own, written in it), and its outcome reported in a later one.
+            const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            if (copySavedNow || handedAWrite)
                 copyFrame = std::max(copyFrame, ms);
             if (ms > worst) {
                 worst = ms;
                 worstAt = ended;
-                worstDid = whatItDid(frameEvents);
+                worstDid = whatItDid(frameEvents, handedAWrite);
             }
             if (explain && ms > 2) {
                 std::fprintf(stderr, "%s %dx%d: frame at %.3f s took %.2f ms:\n", set.name, set.viewWidth,
                              set.viewHeight, ended, ms);
+                if (handedAWrite)
+                    std::fprintf(stderr, "    (handed a picture to the file writer)\n");
                 for (const auto& e : frameEvents)
                     std::fprintf(stderr, "    %s\n", e.toJson().c_str());
             }
@@ -231,6 +240,7 @@ int runSet(const Set& set, double seconds, bool explain) {
             runStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(hostTime)));
         lock.lock();
         openAtStart = open > 0;
+        writesAtStart = engine::FileWriter::instance().pending();
         deliveredNow = 0;
         copySavedNow = false;
         frameEvents.clear();
@@ -294,8 +304,8 @@ int main(int argc, char** argv) {
     std::printf(
         "(peak and late resident memory, the most the pictures held at once; milliseconds of the game's\n"
         " logic: the worst frame that delivered a picture, the worst and 99th-percentile frame while\n"
-        " pictures were on their way, the frame that saved the poster's copy (- when none did), and the\n"
-        " worst frame of the whole run, when it came and what it did; --explain lists each frame over "
-        "2 ms)\n");
+        " pictures were on their way, the worst frame that rendered or saved the poster's copy (- when\n"
+        " none did), and the worst frame of the whole run, when it came and what it did; --explain lists\n"
+        " each frame over 2 ms)\n");
     return failed ? 1 : 0;
 }
