@@ -269,6 +269,18 @@ void RingAlert::generatePosterImage() {
         SettingsStore::instance().setBool(cachedKey(turn_), false);
 }
 
+void RingAlert::onPosterCopyWritten(RingAlert* standing, int turn, bool written) {
+    if (written)
+        return;
+    if (standing)
+        standing->savedCopyCurrent_ = false;
+    // The close may have marked the turn on the strength of this copy; the pop-up may be gone
+    // since, but the flag must not outlive the failure.
+    SettingsStore& settings = SettingsStore::instance();
+    if (settings.getBool(cachedKey(turn)))
+        settings.setBool(cachedKey(turn), false);
+}
+
 bool RingAlert::renderPosterToFile() {
     const TexturePtr& picture = poster->getTexture();
     if (!picture || picture->empty())
@@ -289,10 +301,14 @@ bool RingAlert::renderPosterToFile() {
     copy->setPosition(targetW / 2, targetH / 2);
     copy->setScale(fitScale);
     addChild(copy);
-    bool saved = renderNodeToFile(copy.get(), static_cast<int>(targetW), static_cast<int>(targetH),
-                                  posterFileName(turn_), ImageFormat::Png);
+    // Encoded and written in the background: this frame only reads the pixels back.
+    bool saving = renderNodeToFileInBackground(
+        copy.get(), static_cast<int>(targetW), static_cast<int>(targetH), posterFileName(turn_),
+        ImageFormat::Png, [this, turn = turn_, owner = handles_.handle()](bool written) {
+            onPosterCopyWritten(owner ? this : nullptr, turn, written);
+        });
     copy->setVisible(false);
-    return saved;
+    return saving;
 }
 
 void RingAlert::onTouchBegan(const Touches& touches) {

@@ -54,8 +54,11 @@ class RingAlert : public engine::Layer {
     // A picture saved in the writable folder, decoded; null when it cannot be loaded.
     engine::TexturePtr loadSavedPoster(int turn) const;
     void showPicture(const engine::TexturePtr& picture, bool rerender);
-    // Renders the shown poster to the turn's file; false when nothing was saved.
+    // Renders the shown poster for the turn's file, which is written in the background; false
+    // when nothing will be saved.
     bool renderPosterToFile();
+    // The outcome of that write, on the main thread; standing is the pop-up, null once it is gone.
+    static void onPosterCopyWritten(RingAlert* standing, int turn, bool written);
     bool stillWanted() const;
     engine::Vec2 design(float x, float y) const { return {scaleX * x, scaleY * y}; }
     bool landscape() const;
@@ -72,7 +75,8 @@ class RingAlert : public engine::Layer {
     int variant_ = 0;
     int turn_ = 1;
     bool closing_ = false;
-    // The turn's "webPoster%d.png" holds the picture on show (so the close may mark it cached).
+    // The turn's "webPoster%d.png" holds the picture on show, or is being written with it (so the
+    // close may mark it cached).
     bool savedCopyCurrent_ = false;
     // A downloaded picture is on its entrance, at whose end it is re-rendered.
     bool rerenderPending_ = false;

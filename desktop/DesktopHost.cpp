@@ -22,7 +22,10 @@
 #include "engine/backend/sdl/SdlOffscreenRenderer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Recorder.h"
@@ -63,14 +66,17 @@ int DesktopHost::run() {
     else
         loopWindow();
     auto& director = engine::Director::instance();
+    endReason_ = stopReason();
     // Asked to stop from outside (a signal, the window closed): the game loop ends as if the
     // game had ended it.
     if ((RunSignals::caught() || windowClosed_) && !director.hasEnded())
         director.end();
-    if (stats_)
-        std::fprintf(stderr, "%s\n", stats_->toJson(director.getGameTime()).c_str());
+    const double gameSeconds = director.getGameTime();
     finish();
     reportTraceFailure();
+    // Last, so that the peak memory takes in the teardown and work that was still running.
+    if (stats_)
+        std::fprintf(stderr, "%s\n", stats_->toJson(gameSeconds).c_str());
     if (outputFailed_)
         return kExitFailed;
     if (int signal = RunSignals::caught())
@@ -217,16 +223,23 @@ double DesktopHost::hostTime() const {
     return static_cast<double>(hostFrame_) * kStep;
 }
 
-bool DesktopHost::shouldStop() const {
-    if (quit_ || engine::Director::instance().hasEnded() || RunSignals::caught())
-        return true;
+std::string DesktopHost::stopReason() const {
+    if (RunSignals::caught())
+        return "signal";
+    if (windowClosed_)
+        return "window";
+    if (quit_)
+        return "quit";
+    if (engine::Director::instance().hasEnded())
+        return "game";
     double t = hostTime();
     if (options_.until)
-        return t + kEpsilon >= *options_.until;
+        return t + kEpsilon >= *options_.until ? "until" : "";
     // Headless without an end time: the script's last command and one second more. Commands
     // made up during the run have no last one; a quit ends those.
-    return options_.headless && !options_.liveScript && player_.done() &&
-           t + kEpsilon >= player_.endTime() + 1.0;
+    const bool scriptOver = options_.headless && !options_.liveScript && player_.done() &&
+                            t + kEpsilon >= player_.endTime() + 1.0;
+    return scriptOver ? "script" : "";
 }
 
 double DesktopHost::runFrame() {
@@ -325,6 +338,10 @@ void DesktopHost::finish() {
     ownedApp_.reset();
     game::destroyApplication();
     app_ = nullptr;
+    // Transfers and a picture still being decoded end here, not at the program's exit: their
+    // memory counts in --stats, and nothing of them reaches the trace after its end line.
+    engine::HttpClient::instance().shutdown();
+    recordEnd();
     trace_.close();
     canvas_.reset();
     window_.reset();
@@ -341,6 +358,16 @@ void DesktopHost::finish() {
     setWebBaseUrl("");
     engine::Recorder::instance().setClock([] { return engine::Director::instance().getGameTime(); });
     engine::setStderrLogLevel(engine::LogPriority::Verbose);
+}
+
+void DesktopHost::recordEnd() {
+    if (endReason_.empty())
+        return;
+    if (endReason_ == "signal")
+        engine::Recorder::instance().record("end", {{"why", endReason_}, {"signal", RunSignals::caught()}});
+    else
+        engine::Recorder::instance().record("end", {{"why", endReason_}});
+    endReason_.clear();
 }
 
 void DesktopHost::touchDown(engine::Vec2 p) {
@@ -397,10 +424,21 @@ void DesktopHost::screenshot(const std::string& file) {
         }
         drawn = canvas_->render([](engine::Renderer& r) { engine::Director::instance().draw(r); }, image);
     }
-    if (!drawn || !engine::ImageCodec::writePng(file, image)) {
-        engine::logPrint(engine::LogPriority::Warn, "host", "screenshot: cannot write \"%s\"", file.c_str());
-        outputFailed_ = true;
+    std::string why = "nothing could be drawn";
+    if (drawn) {
+        std::vector<unsigned char> png = engine::ImageCodec::encodePng(image);
+        if (png.empty())
+            why = "the picture could not be encoded";
+        else if (engine::FileUtils::replaceFile(file, png.data(), png.size(), why)) {
+            engine::FileUtils::instance().recordWritten(file, png.size());
+            return;
+        }
     }
+    // Said once, as the host's other failures are; the trace keeps it at its time.
+    const std::string text = "screenshot: cannot write \"" + file + "\": " + why;
+    say(text);
+    engine::Recorder::instance().record("log", {{"tag", "host"}, {"text", text}});
+    outputFailed_ = true;
 }
 
 namespace {

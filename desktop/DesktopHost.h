@@ -44,13 +44,17 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     // observing commands after it.
     // Returns its work time in microseconds, or -1 when a quit came before the frame.
     double runFrame();
-    // A quit, the game's end, --until, the script's end, or a stop signal.
-    bool shouldStop() const;
+    // Why the game loop is to end now ("" while it goes on): a stop signal, the window closed, a
+    // quit, the game's end, --until or the script's end. The trace's end line carries it.
+    std::string stopReason() const;
+    bool shouldStop() const { return !stopReason().empty(); }
     // Seconds of host frames run so far: the clock of script times.
     double hostTime() const;
     // Says once why the trace is incomplete, when it is.
     void reportTraceFailure();
+    // Tears the game down; after a game loop, the trace's last line is its end.
     void finish();
+    void recordEnd();
 
     // ScriptTarget and WindowEvents
     void touchDown(engine::Vec2 p) override;
@@ -86,6 +90,7 @@ class DesktopHost : private ScriptTarget, private WindowEvents {
     bool outputFailed_ = false;
     bool traceFailureSaid_ = false;
     bool inBackground_ = false;
+    std::string endReason_; // set when the game loop has ended
     // Events recorded while a frame is being prepared carry that frame's time.
     std::atomic<double> stampFloor_{0};
 };

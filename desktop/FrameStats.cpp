@@ -60,9 +60,10 @@ std::string FrameStats::toJson(double gameSeconds) const {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "{\"frames\":%lld,\"game_seconds\":%.3f,\"cpu_seconds\":%.3f,\"frame_us_mean\":%.1f,"
-                  "\"frame_us_p99\":%.0f,\"peak_nodes\":%zu,\"peak_textures\":%zu,\"peak_rss_kb\":%ld}",
+                  "\"frame_us_p99\":%.0f,\"frame_us_max\":%.0f,\"peak_nodes\":%zu,\"peak_textures\":%zu,"
+                  "\"peak_rss_kb\":%ld}",
                   frames_, gameSeconds, processCpuSeconds() - cpuAtStart_, meanMicros(), p99Micros(),
-                  peakNodes_, peakTextures_, peakResidentKb());
+                  maxMicros_, peakNodes_, peakTextures_, peakResidentKb());
     return buf;
 }
 

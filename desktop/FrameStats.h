@@ -1,6 +1,6 @@
 #pragma once
-// What --stats prints at exit: frame count, game and CPU time, frame-time mean and 99th
-// percentile, peak node and texture counts, peak resident memory.
+// What --stats prints at exit: frame count, game and CPU time, frame-time mean, 99th
+// percentile and worst, peak node and texture counts, peak resident memory.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -16,7 +16,8 @@ class FrameStats {
     double meanMicros() const;
     double p99Micros() const;
     // {"frames":..,"game_seconds":..,"cpu_seconds":..,"frame_us_mean":..,"frame_us_p99":..,
-    //  "peak_nodes":..,"peak_textures":..,"peak_rss_kb":..}
+    //  "frame_us_max":..,"peak_nodes":..,"peak_textures":..,"peak_rss_kb":..}; the peak memory is
+    // read now, so this is made once everything that could add to it has ended.
     std::string toJson(double gameSeconds) const;
 
     static double processCpuSeconds();

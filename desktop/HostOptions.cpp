@@ -28,7 +28,7 @@ const char* const kHelp =
     "  --until SECONDS     stop at this host time, counted like the script's T (plain decimal)\n"
     "  --online|--offline  the connectivity check answers yes / no (default no)\n"
     "  --web-base URL      base address of the cross-promotion service (http or https)\n"
-    "  --stats             one JSON line of frame, time and memory figures on stderr at exit\n"
+    "  --stats             one JSON line on stderr at exit: frame times (mean, p99, worst), time, memory\n"
     "  --verbose           print the game's debug log lines on stderr too (they are always in the trace)\n"
     "  --help              this text\n"
     "\n"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Director.h"
+#include "engine/platform/FileWriter.h"
 #include "game/AppDelegate.h"
 #include "shell/ShellHooks.h"
 
@@ -19,6 +20,9 @@ void createApplication() {
 }
 
 void destroyApplication() {
+    // However the loop ended (a run's time up included), a save under way is done before the
+    // host's teardown, and its outcome reaches the settings and the trace.
+    engine::FileWriter::instance().finish();
     application.reset();
 }
 

@@ -1,12 +1,13 @@
-// What the title screen's downloaded pictures cost while they arrive: the game runs headless
-// (paced like a window, a frame per 1/60 s) against a loopback site that serves the poster,
-// the new-game icon and the sixteen more-games icons, once as small pictures and once as small
-// files that decode to 4096 x 4096. Each run is a process of its own; it reports the peak
-// resident memory (the figure --stats prints) and the resident memory near the end, the most
-// the downloaded pictures held at once, and the frame times (the game's logic, without the
-// pacing) while the pictures arrive.
+// What the title screen's downloaded pictures cost: the game runs headless (paced like a
+// window, a frame per 1/60 s) against a loopback site that serves the poster, the new-game icon
+// and the sixteen more-games icons: small pictures on two views (the poster's saved copy is
+// made at the view's size), small files that decode to 4096 x 4096, and hostile files. Each run
+// is a process of its own; it reports the peak resident memory (the figure --stats prints) and
+// the resident memory near the end, the most the downloaded pictures held at once, and the
+// frame times (the game's logic, without the pacing): while the pictures arrive, the frames that
+// rendered and saved the poster's copy, and the worst of the whole run with what it did.
 //
-//   picture_arrival [--seconds N] [--explain]     both sets, one line each
+//   picture_arrival [--seconds N] [--explain]     every set, one line each
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,6 +26,8 @@
 #include "alerts/CrossPromoWebClient.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/FrameStats.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Recorder.h"
 #include "net/LoopbackServer.h"
@@ -33,21 +38,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kIcons = 16;
 
+// What every picture of a set is.
 struct Set {
     const char* name;
-    int posterWidth, posterHeight, iconSide;
+    int viewWidth = 1024, viewHeight = 768;
+    // Every picture this hostile file, else PNG files of these sizes.
+    std::optional<test::Hostile> hostile = std::nullopt;
+    int posterWidth = 920, posterHeight = 690, iconSide = 100;
 };
-const Set kSets[] = {{"small", 920, 690, 100}, {"4096x4096", 4096, 4096, 4096}};
-
-std::string picture(int width, int height, int salt) {
-    const test::Rgba corner{static_cast<unsigned char>(40 + salt * 9), 90, 200, 255};
-    return test::quarteredPicture(test::PictureFormat::Png, width, height, corner, {230, 220, 90, 255});
-}
+const Set kSets[] = {
+    {.name = "small"},
+    {.name = "small", .viewWidth = 2048, .viewHeight = 1536},
+    {.name = "4096x4096", .posterWidth = 4096, .posterHeight = 4096, .iconSide = 4096},
+    {.name = "zTXt PNG", .hostile = test::Hostile::TextChunks},
+    {.name = "prog. JPEG", .hostile = test::Hostile::ProgressiveJpeg},
+};
 
 // The site: every document names this server's pictures.
 void serve(LoopbackServer& server, const Set& set, std::set<std::string>& pictures) {
+    const std::string hostile = set.hostile ? test::hostilePicture(*set.hostile).bytes : "";
+    const bool jpeg = hostile.rfind("\xFF\xD8", 0) == 0;
     auto add = [&](const std::string& path, int w, int h, int salt) {
-        server.route(path, 200, picture(w, h, salt), "image/png");
+        const test::Rgba corner{static_cast<unsigned char>(40 + salt * 9), 90, 200, 255};
+        server.route(
+            path, 200,
+            set.hostile ? hostile
+                        : test::quarteredPicture(test::PictureFormat::Png, w, h, corner, {230, 220, 90, 255}),
+            jpeg ? "image/jpeg" : "image/png");
         pictures.insert(server.url(path));
         return server.url(path);
     };
@@ -81,6 +98,45 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(rank, values.size() - 1)];
 }
 
+// A frame's events in a few words: what it saved, took in and asked for.
+std::string whatItDid(const std::vector<engine::TraceEvent>& events, bool handedAWrite) {
+    constexpr size_t kMost = 4;
+    std::vector<std::string> said;
+    if (handedAWrite)
+        said.push_back("handed a picture to the file writer");
+    size_t more = 0;
+    for (const auto& e : events) {
+        std::string what;
+        auto lastPart = [](const std::string& url) {
+            const size_t scheme = url.find("//");
+            const size_t path = scheme == std::string::npos ? scheme : url.find('/', scheme + 2);
+            return path == std::string::npos ? url : url.substr(path);
+        };
+        if (e.ev == "file")
+            what = "saved " + e.str("name");
+        else if (e.ev == "http_done")
+            what = "took in " + lastPart(e.str("url"));
+        else if (e.ev == "http")
+            what = "asked for " + lastPart(e.str("url"));
+        else if (e.ev == "scene")
+            what = "scene " + e.str("name");
+        else if (e.ev != "log" && e.ev != "setting")
+            what = e.ev;
+        if (what.empty() || std::find(said.begin(), said.end(), what) != said.end())
+            continue;
+        if (said.size() < kMost)
+            said.push_back(what);
+        else
+            ++more;
+    }
+    std::string out;
+    for (const auto& w : said)
+        out += (out.empty() ? "" : ", ") + w;
+    if (more)
+        out += ", and " + std::to_string(more) + " more";
+    return out.empty() ? "nothing recorded" : out;
+}
+
 long residentKb() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     long kb = 0;
@@ -102,13 +158,18 @@ int runSet(const Set& set, double seconds, bool explain) {
     const fs::path data = fs::temp_directory_path() / ("kb_picture_arrival_" + std::to_string(::getpid()));
     fs::remove_all(data);
 
-    // Pictures on their way (requested, not yet delivered), and what the current frame did.
-    // Events come from the main thread only.
+    // Pictures on their way (requested, not yet delivered), and what the current frame did. A file
+    // may be saved off the main thread, so what the events tell is kept under a lock.
+    std::mutex mutex;
     int open = 0, requested = 0, arrived = 0, deliveredNow = 0;
-    std::vector<std::string> frameEvents;
+    bool copySavedNow = false; // a file of the poster's copy was written
+    std::vector<engine::TraceEvent> frameEvents;
     int sink = engine::Recorder::instance().addSink([&](const engine::TraceEvent& e) {
-        if (explain && e.ev != "log")
-            frameEvents.push_back(e.toJson());
+        std::lock_guard<std::mutex> lock(mutex);
+        if (e.ev != "log")
+            frameEvents.push_back(e);
+        if (e.ev == "file" && e.str("name").rfind("webPoster", 0) == 0)
+            copySavedNow = true;
         if ((e.ev != "http" && e.ev != "http_done") || !pictures.count(e.str("url")))
             return;
         if (e.ev == "http") {
@@ -121,12 +182,16 @@ int runSet(const Set& set, double seconds, bool explain) {
         }
     });
 
-    std::vector<double> arriving; // ms of logic of each frame while pictures were on their way
-    double worstDelivery = 0;     // the worst frame that delivered a picture
-    size_t heldBytes = 0;         // the most the downloaded pictures held at once
+    std::vector<double> arriving;  // ms of logic of each frame while pictures were on their way
+    double worstDelivery = 0;      // the worst frame that delivered a picture
+    double copyFrame = -1;         // the worst frame that rendered or saved the poster's copy (-1: none)
+    double worst = 0, worstAt = 0; // the worst frame of the whole run, its host time
+    std::string worstDid;
+    size_t heldBytes = 0; // the most the downloaded pictures held at once
     long lateResidentKb = 0;
     int frame = 0;
     bool frameRunning = false, openAtStart = false;
+    size_t writesAtStart = 0; // the file writer's writes under way when the frame began
     Clock::time_point frameStart, runStart = Clock::now();
 
     desktop::HostOptions options;
@@ -135,28 +200,49 @@ int runSet(const Set& set, double seconds, bool explain) {
     options.online = true;
     options.webBase = server.url("");
     options.until = seconds;
+    options.width = set.viewWidth;
+    options.height = set.viewHeight;
     // Called before each frame: the frame before has ended.
     options.liveScript = [&](double hostTime) {
+        std::unique_lock<std::mutex> lock(mutex);
         if (frameRunning) {
+            const double ended = hostTime - engine::Director::kFrameSeconds; // the frame measured
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
             if (openAtStart || open > 0)
                 arriving.push_back(ms);
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
+            // The poster's copy is rendered in the frame that hands it to the file writer (or, with
+            // no writer of its own, written in it), and its outcome reported in a later one.
+            const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            if (copySavedNow || handedAWrite)
+                copyFrame = std::max(copyFrame, ms);
+            if (ms > worst) {
+                worst = ms;
+                worstAt = ended;
+                worstDid = whatItDid(frameEvents, handedAWrite);
+            }
             if (explain && ms > 2) {
-                std::fprintf(stderr, "%s: frame at %.3f s took %.2f ms:\n", set.name, hostTime, ms);
-                for (const auto& line : frameEvents)
-                    std::fprintf(stderr, "    %s\n", line.c_str());
+                std::fprintf(stderr, "%s %dx%d: frame at %.3f s took %.2f ms:\n", set.name, set.viewWidth,
+                             set.viewHeight, ended, ms);
+                if (handedAWrite)
+                    std::fprintf(stderr, "    (handed a picture to the file writer)\n");
+                for (const auto& e : frameEvents)
+                    std::fprintf(stderr, "    %s\n", e.toJson().c_str());
             }
         }
         heldBytes = std::max(heldBytes, CrossPromoWebClient::pictureBudget().used());
         if (++frame % 30 == 0)
             lateResidentKb = residentKb();
         // A window's pace: a frame starts no earlier than its time.
+        lock.unlock();
         std::this_thread::sleep_until(
             runStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(hostTime)));
+        lock.lock();
         openAtStart = open > 0;
+        writesAtStart = engine::FileWriter::instance().pending();
         deliveredNow = 0;
+        copySavedNow = false;
         frameEvents.clear();
         frameRunning = true;
         frameStart = Clock::now();
@@ -166,10 +252,15 @@ int runSet(const Set& set, double seconds, bool explain) {
     engine::Recorder::instance().removeSink(sink);
     fs::remove_all(data);
 
-    std::printf("%-10s %5d/%-3d %12.1f %12.1f %12.1f %16.2f %15.2f %14.2f\n", set.name, arrived, requested,
-                static_cast<double>(desktop::FrameStats::peakResidentKb()) / 1024,
-                static_cast<double>(lateResidentKb) / 1024, static_cast<double>(heldBytes) / (1 << 20),
-                worstDelivery, percentile(arriving, 1), percentile(arriving, 0.99));
+    const std::string view = std::to_string(set.viewWidth) + "x" + std::to_string(set.viewHeight);
+    char copy[32] = "-";
+    if (copyFrame >= 0)
+        std::snprintf(copy, sizeof copy, "%.2f", copyFrame);
+    std::printf(
+        "%-10s %-9s %5d/%-3d %9.1f %9.1f %9.1f %9.2f %9.2f %9.2f %9s %9.2f  at %.2f s: %s\n", set.name,
+        view.c_str(), arrived, requested, static_cast<double>(desktop::FrameStats::peakResidentKb()) / 1024,
+        static_cast<double>(lateResidentKb) / 1024, static_cast<double>(heldBytes) / (1 << 20), worstDelivery,
+        percentile(arriving, 1), percentile(arriving, 0.99), copy, worst, worstAt, worstDid.c_str());
     std::fflush(stdout);
     return code;
 }
@@ -193,8 +284,9 @@ int main(int argc, char** argv) {
     if (only >= 0 && only < static_cast<int>(std::size(kSets)))
         return runSet(kSets[only], seconds, explain);
 
-    std::printf("%-10s %9s %12s %12s %12s %16s %15s %14s\n", "pictures", "arrived", "peak RSS MB",
-                "late RSS MB", "pictures MB", "worst delivery", "worst frame", "p99 frame");
+    std::printf("%-10s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s  %s\n", "pictures", "view", "arrived",
+                "peak MB", "late MB", "pics MB", "delivery", "arriving", "p99 arr.", "copy", "worst",
+                "the worst frame");
     std::fflush(stdout);
     int failed = 0;
     for (int set = 0; set < static_cast<int>(std::size(kSets)); ++set) {
@@ -210,8 +302,10 @@ int main(int argc, char** argv) {
         failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     std::printf(
-        "(milliseconds of the game's logic: the worst frame that delivered a picture, and the worst and\n"
-        " 99th-percentile frame while pictures were on their way; --explain names what a frame over 2 ms "
-        "did)\n");
+        "(peak and late resident memory, the most the pictures held at once; milliseconds of the game's\n"
+        " logic: the worst frame that delivered a picture, the worst and 99th-percentile frame while\n"
+        " pictures were on their way, the worst frame that rendered or saved the poster's copy (- when\n"
+        " none did), and the worst frame of the whole run, when it came and what it did; --explain lists\n"
+        " each frame over 2 ms)\n");
     return failed ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
@@ -165,7 +166,8 @@ void Director::updateTransition(double dt) {
 void Director::end() {
     ended_ = true;
     animating_ = false;
-    Recorder::instance().record("end");
+    // The host may end the process soon after: what is being saved is finished or given up now.
+    FileWriter::instance().finish();
     if (endHandler_)
         endHandler_();
 }

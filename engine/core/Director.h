@@ -61,6 +61,7 @@ class Director {
     }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Ends the game loop, once background writes under way are finished or given up.
     void end();
     bool hasEnded() const { return ended_; }
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -27,6 +28,9 @@ void startRuntime(const RuntimeConfig& config) {
 }
 
 void resetRuntime() {
+    // A save under way finishes (or is given up) while the settings its outcome may change are
+    // still open, and reports to nothing of a later run.
+    FileWriter::instance().finish();
     Director::instance().reset();
     AudioEngine::instance().end();
     SettingsStore::instance().reset();

@@ -17,7 +17,8 @@ struct RuntimeConfig {
 inline constexpr const char* kSettingsFileName = "settings.json";
 
 void startRuntime(const RuntimeConfig& config);
-// Drops scenes, actions, timers, textures, sounds, settings and recorded events.
+// Waits for the background writes (FileWriter::finish), then drops scenes, actions, timers,
+// textures, sounds, settings and recorded events.
 void resetRuntime();
 
 } // namespace engine

@@ -189,9 +189,14 @@ void HttpClient::deliver(HttpResponse response, Handle owner, Callback callback)
                      response.url.c_str());
             return;
         }
-        Recorder::instance().record("http_done", {{"url", response.url},
-                                                  {"code", response.code},
-                                                  {"bytes", static_cast<long long>(response.body.size())}});
+        // A failed response may still carry the status that came before the failure (a body that
+        // timed out after a 200): its error tells it from an empty success.
+        std::vector<TraceField> fields = {{"url", response.url},
+                                          {"code", response.code},
+                                          {"bytes", static_cast<long long>(response.body.size())}};
+        if (!response.succeeded)
+            fields.emplace_back("error", response.error);
+        Recorder::instance().record("http_done", std::move(fields));
         if (callback)
             callback(response);
     });

@@ -28,7 +28,8 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Records "http" {url, tag}. A request whose owner is already gone is dropped; a URL that is
+    // Records "http" {url, tag}, and "http_done" {url, code, bytes, error (a failure's only)}
+    // at the delivery. A request whose owner is already gone is dropped; a URL that is
     // not http/https or is too long fails without a transfer (the failure is still delivered).
     void get(HttpRequest request, Callback callback);
 

@@ -193,10 +193,20 @@ long long FileUtils::fileSize(const std::string& path) const {
 bool FileUtils::writeAtomically(const std::string& path, const void* data, size_t size) {
     if (path.empty())
         return false;
+    std::string why;
+    if (!replaceFile(path, data, size, why)) {
+        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    recordWritten(path, size);
+    return true;
+}
+
+bool FileUtils::replaceFile(const std::string& path, const void* data, size_t size, std::string& why) {
     std::string tempPath;
-    FILE* file = openTemp(path, tempPath);
+    FILE* file = path.empty() ? nullptr : openTemp(path, tempPath);
     if (!file) {
-        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(errno));
+        why = std::strerror(path.empty() ? ENOENT : errno);
         return false;
     }
     bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
@@ -210,14 +220,17 @@ bool FileUtils::writeAtomically(const std::string& path, const void* data, size_
     }
     if (!ok) {
         ::unlink(tempPath.c_str());
-        logPrint(LogPriority::Error, "files", "cannot write %s: %s", path.c_str(), std::strerror(err));
+        why = std::strerror(err);
         return false;
     }
     syncFolderOf(path);
+    return true;
+}
+
+void FileUtils::recordWritten(const std::string& path, size_t size) const {
     std::string name = relativeToWritable(path);
     if (!name.empty())
         Recorder::instance().record("file", {{"name", name}, {"bytes", static_cast<long long>(size)}});
-    return true;
 }
 
 bool FileUtils::isSafeWritableName(const std::string& name) {

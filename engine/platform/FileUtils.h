@@ -33,6 +33,11 @@ class FileUtils {
 
     // Replaces path with data, or leaves the old file untouched and returns false.
     bool writeAtomically(const std::string& path, const void* data, size_t size);
+    // The replace alone, without its log line or `file` event, so that any thread may run it;
+    // false with why.
+    static bool replaceFile(const std::string& path, const void* data, size_t size, std::string& why);
+    // The `file` event of a write in the writable folder; main thread, when the file is there.
+    void recordWritten(const std::string& path, size_t size) const;
 
     // A plain file name: not empty, no '/', '\\' or NUL, not "." or "..", at most 255 bytes.
     static bool isSafeWritableName(const std::string& name);

@@ -83,12 +83,12 @@ TEST_F(ExitBoardTest, YesHandsOverToTheInterstitialAndEndsTheGameWithoutOne) {
     EXPECT_EQ(hostMethods(),
               (std::vector<std::string>{"setValueForCheckScreen [\"closeApp\"]", "loadAdmob []"}));
     EXPECT_EQ(h.events("effects_stop_all").size(), 1u);
-    EXPECT_TRUE(h.events("end").empty());
+    EXPECT_FALSE(engine::Director::instance().hasEnded());
     EXPECT_TRUE(boardUp());
 
     // The host did not close the app: a second yes, with no interstitial ready, ends the game.
     tapOn(button("BT_yes.png"));
-    EXPECT_EQ(h.events("end").size(), 1u);
+    EXPECT_TRUE(engine::Director::instance().hasEnded());
     EXPECT_EQ(h.events("host").size(), 2u);
 }
 

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <any>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include "ProbeApp.h"
 #include "ScratchDir.h"
 #include "TraceFile.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/ScriptParser.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Handle.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
 
@@ -191,24 +198,37 @@ TEST_F(HeadlessRun, ScreenshotShowsPicturesWhereTheyAre) {
     EXPECT_NEAR(g[2], 15, 2);
 }
 
-TEST_F(HeadlessRun, UntilAndQuitEndTheRun) {
-    auto options = desktoptest::probeOptions(dir.path());
-    options.until = 0.5;
-    ASSERT_EQ(run("at 3 dump\n", options), 0);
-    auto lines = trace();
-    EXPECT_TRUE(only(lines, "tree").empty());
-
-    auto quitting = desktoptest::probeOptions(dir.path());
-    ASSERT_EQ(run("at 0.2 quit\nat 0.5 dump\n", quitting), 0);
-    EXPECT_TRUE(only(trace(), "tree").empty());
-
-    // The game ending itself ends the run, with the "end" event.
-    auto ending = desktoptest::probeOptions(dir.path());
-    ASSERT_EQ(run("at 0.2 host endGame\nat 1 dump\n", ending), 0);
-    auto ended = trace();
-    ASSERT_EQ(only(ended, "end").size(), 1u);
-    EXPECT_NEAR(only(ended, "end")[0].t(), 0.2, 0.02);
-    EXPECT_TRUE(only(ended, "tree").empty());
+// However a headless run ends, the trace's last line says so, once: a complete trace is told
+// from a cut one. What would have come after the end (a later dump) does not happen.
+TEST_F(HeadlessRun, EveryEndOfTheRunIsTheTracesLastLine) {
+    struct Row {
+        const char* why;
+        const char* script;
+        std::optional<double> until = std::nullopt;
+        double t;     // of the end line
+        size_t trees; // dumps that ran
+    };
+    const Row rows[] = {
+        {.why = "until", .script = "at 3 dump\n", .until = 0.5, .t = 0.5, .trees = 0},
+        {.why = "quit", .script = "at 0.2 quit\nat 0.5 dump\n", .t = 0.2, .trees = 0},
+        {.why = "script", .script = "at 0.2 dump\n", .t = 1.2, .trees = 1}, // its last command and a second
+        {.why = "game", .script = "at 0.2 host endGame\nat 1 dump\n", .t = 0.2, .trees = 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto options = desktoptest::probeOptions(dir.path());
+        options.until = row.until;
+        ASSERT_EQ(run(row.script, options), 0);
+        auto lines = trace();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(only(lines, "end").size(), 1u);
+        const TraceLine& last = lines.back();
+        ASSERT_EQ(last.ev(), "end");
+        EXPECT_EQ(std::string(last["why"].GetString()), row.why);
+        EXPECT_FALSE(last.has("signal"));
+        EXPECT_NEAR(last.t(), row.t, 1e-6);
+        EXPECT_EQ(only(lines, "tree").size(), row.trees);
+    }
 }
 
 // Equal times run in file order. Input is delivered in the frame at its time; an observing
@@ -319,24 +339,100 @@ TEST_F(HeadlessRun, CommandsAfterTheBackgroundRunAtHostTimeAndTraceGameTime) {
     EXPECT_NEAR(natives[0].t(), 2.0, 1e-9); // host time 3, less the second in the background
 }
 
+// The --stats line of a run (the last line on stderr).
+rapidjson::Document statsOf(const std::string& err) {
+    rapidjson::Document stats;
+    const size_t at = err.rfind('{');
+    stats.Parse(at == std::string::npos ? "" : err.substr(at).c_str());
+    EXPECT_TRUE(stats.IsObject()) << err;
+    return stats;
+}
+
 TEST_F(HeadlessRun, StatsLineAtExit) {
     auto options = desktoptest::probeOptions(dir.path());
     options.stats = true;
     options.until = 1;
     testing::internal::CaptureStderr();
     ASSERT_EQ(run("", options), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    std::string last = err.substr(err.rfind('{'));
-    rapidjson::Document stats;
-    stats.Parse(last.c_str());
-    ASSERT_FALSE(stats.HasParseError()) << last;
+    rapidjson::Document stats = statsOf(testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(stats.IsObject());
     EXPECT_EQ(stats["frames"].GetInt(), 60);
     EXPECT_NEAR(stats["game_seconds"].GetDouble(), 1.0, 1e-3);
     EXPECT_EQ(stats["peak_nodes"].GetInt(), 5); // scene, layer, three pictures
     EXPECT_EQ(stats["peak_textures"].GetInt(), 3);
-    for (const char* key : {"cpu_seconds", "frame_us_mean", "frame_us_p99", "peak_rss_kb"})
-        EXPECT_TRUE(stats[key].IsNumber()) << key;
+    for (const char* key : {"cpu_seconds", "frame_us_mean", "frame_us_p99", "frame_us_max", "peak_rss_kb"})
+        ASSERT_TRUE(stats.HasMember(key) && stats[key].IsNumber()) << key;
+    EXPECT_GE(stats["frame_us_max"].GetDouble(), stats["frame_us_p99"].GetDouble());
+    EXPECT_GE(stats["frame_us_max"].GetDouble(), stats["frame_us_mean"].GetDouble());
     EXPECT_GT(stats["peak_rss_kb"].GetInt64(), 0);
+}
+
+// Answers every request at once with an empty 200.
+class InstantTransport : public engine::HttpTransport {
+  public:
+    void start(Id id, const engine::HttpRequest&, const engine::HttpLimits&) override {
+        started_.push_back(id);
+    }
+    void cancel(Id id) override { std::erase(started_, id); }
+    std::vector<Finished> run(int) override {
+        std::vector<Finished> done;
+        for (Id id : started_) {
+            Finished f;
+            f.id = id;
+            f.response.succeeded = true;
+            f.response.code = 200;
+            done.push_back(std::move(f));
+        }
+        started_.clear();
+        return done;
+    }
+    void wake() override {}
+
+  private:
+    std::vector<Id> started_;
+};
+
+// A picture still being decoded when the game loop ends is waited for before the stats line
+// reads the peak memory, so what it held counts.
+TEST_F(HeadlessRun, StatsPeakMemoryTakesInADecodeThatOutlivesTheLoop) {
+    constexpr size_t kHeld = size_t{256} << 20;
+    engine::HttpClient::instance().setTransport(std::make_unique<InstantTransport>());
+    engine::HandleOwner owner;
+    auto options = desktoptest::probeOptions(dir.path());
+    options.stats = true;
+    options.until = 0.1;
+    bool sent = false;
+    std::atomic<bool> decoding{false};
+    options.liveScript = [&](double) {
+        if (sent) {
+            // The run's last frames come once the decode has begun.
+            for (int i = 0; i < 5000 && !decoding; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            sent = true;
+            engine::HttpRequest request;
+            request.url = "http://127.0.0.1:9/picture.png";
+            request.owner = owner.handle();
+            // Slow enough to outlast the run's few frames, then as large as a big decode.
+            request.prepare = [&decoding](const engine::HttpResponse&) -> std::any {
+                decoding = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::vector<unsigned char> pixels(kHeld);
+                std::memset(pixels.data(), 1, pixels.size());
+                return static_cast<int>(pixels[kHeld / 2] + pixels[kHeld - 1]);
+            };
+            engine::HttpClient::instance().get(std::move(request), [](const engine::HttpResponse&) {});
+        }
+        return std::vector<desktop::ScriptCommand>{};
+    };
+    testing::internal::CaptureStderr();
+    const int code = run("", options);
+    rapidjson::Document stats = statsOf(testing::internal::GetCapturedStderr());
+    engine::HttpClient::instance().shutdown(); // what is left of the request goes before its locals
+    engine::HttpClient::instance().setTransport(nullptr);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(stats.IsObject());
+    EXPECT_GE(stats["peak_rss_kb"].GetInt64(), static_cast<long long>(kHeld / 1024));
 }
 
 } // namespace

@@ -83,8 +83,8 @@ TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
                  return std::vector<std::string>{"--headless", "--script", d.file("shot.script")};
              },
          .code = 1,
-         .said = "screenshot: cannot write",
-         .lines = 2}, // the file writer's line and the screenshot's
+         .said = "kettlebrook: screenshot: cannot write",
+         .lines = 1},
         {.name = "an asset folder without the game's files",
          .args =
              [](auto& d) {
@@ -189,7 +189,10 @@ TEST(Program, StopSignalEndsARunCleanlyInAWindowAndHeadless) {
         auto lines = desktoptest::readTrace(trace, bad);
         EXPECT_EQ(bad, "") << "a trace line is not a JSON event";
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().ev(), "end");
+        ASSERT_EQ(lines.back().ev(), "end");
+        EXPECT_EQ(std::string(lines.back()["why"].GetString()), "signal");
+        EXPECT_EQ(lines.back()["signal"].GetInt(), row.signal);
+        EXPECT_EQ(desktoptest::only(lines, "end").size(), 1u);
         EXPECT_NE(readText(dir.file("err")).find("{\"frames\""), std::string::npos) << "no stats line";
         rapidjson::Document settings;
         settings.Parse(readText(dir.file("data/") + engine::kSettingsFileName).c_str());

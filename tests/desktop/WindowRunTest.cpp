@@ -1,11 +1,15 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "ProbeApp.h"
 #include "ScratchDir.h"
+#include "TraceFile.h"
 #include "desktop/DesktopHost.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
@@ -53,6 +57,48 @@ TEST_F(WindowRun, KeepsToTheFrameStepWhereVsyncIsNotHonoured) {
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     // 60 frames, the first at once.
     EXPECT_GE(took.count(), 59.0 / 60);
+}
+
+// However a run in a window ends, the trace's last line says so, once.
+TEST_F(WindowRun, EveryEndOfTheRunIsTheTracesLastLine) {
+    struct Row {
+        const char* why;
+        const char* script;
+        std::optional<double> until = std::nullopt;
+        bool closeAtOneFifth = false; // the window's close button at 0.2 s
+    };
+    const Row rows[] = {
+        {.why = "quit", .script = "at 0.2 quit\n"},
+        {.why = "until", .script = "", .until = 0.2},
+        {.why = "window", .script = "", .closeAtOneFifth = true},
+        {.why = "game", .script = "at 0.2 host endGame\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto runOptions = options;
+        std::ofstream(dir.file("run.script")) << row.script;
+        runOptions.scriptFile = dir.file("run.script");
+        runOptions.until = row.until;
+        if (row.closeAtOneFifth)
+            runOptions.liveScript = [](double t) {
+                if (std::abs(t - 0.2) < 1e-6) {
+                    SDL_Event close{};
+                    close.type = SDL_QUIT;
+                    SDL_PushEvent(&close);
+                }
+                return std::vector<desktop::ScriptCommand>{};
+            };
+        desktop::DesktopHost host(std::move(runOptions));
+        ASSERT_EQ(host.run(), 0);
+        std::string bad;
+        auto lines = desktoptest::readTrace(dir.file("trace.jsonl"), bad);
+        EXPECT_EQ(bad, "");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(desktoptest::only(lines, "end").size(), 1u);
+        ASSERT_EQ(lines.back().ev(), "end");
+        EXPECT_EQ(std::string(lines.back()["why"].GetString()), row.why);
+        EXPECT_NEAR(lines.back().t(), 0.2, 0.02);
+    }
 }
 
 } // namespace

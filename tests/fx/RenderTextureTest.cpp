@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "engine/core/Sprite.h"
 #include "engine/fx/OffscreenRenderer.h"
 #include "engine/fx/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/ImageCodec.h"
 #include "support/Harness.h"
 
@@ -109,4 +114,42 @@ TEST_F(RenderFixture, DrawsThroughTheRegisteredBackendAndReportsItsFailures) {
     backend->mode = FakeOffscreen::Mode::Paint;
     ASSERT_TRUE(renderNodeToFile(nullptr, 8, 4, "scene.png"));
     EXPECT_EQ(backend->seen, scene.get());
+}
+
+TEST_F(RenderFixture, InTheBackgroundTheFrameOnlyRendersAndTheOutcomeComesOnTheMainThread) {
+    auto fake = std::make_unique<FakeOffscreen>();
+    FakeOffscreen* backend = fake.get();
+    setOffscreenRenderer(std::move(fake));
+    std::vector<int> outcomes; // 1 written, 0 not
+    auto note = [&](bool written) { outcomes.push_back(written); };
+
+    // The cached picture of the file stays until the new one is there.
+    ASSERT_TRUE(renderNodeToFile(poster.get(), 40, 20, "share.png"));
+    EXPECT_EQ(Sprite::create(path("share.png"))->getContentSize(), Size(40, 20));
+    h.clearEvents();
+    ASSERT_TRUE(renderNodeToFileInBackground(poster.get(), 16, 16, "share.png", ImageFormat::Png, note));
+    EXPECT_EQ(backend->seen, poster.get()) << "rendered in the asking frame";
+    EXPECT_TRUE(h.events("file").empty());
+    EXPECT_EQ(Sprite::create(path("share.png"))->getContentSize(), Size(40, 20));
+    // The outcome comes with a frame's main-thread queue, once the writer is done.
+    for (int i = 0; i < 5000 && outcomes.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.frames(1);
+    }
+    EXPECT_EQ(outcomes, std::vector<int>{1});
+    EXPECT_EQ(h.events("file", "name", "share.png").size(), 1u);
+    EXPECT_EQ(Sprite::create(path("share.png"))->getContentSize(), Size(16, 16));
+
+    // Nothing rendered: refused at once, no outcome. A write that fails: its outcome, a log line.
+    backend->mode = FakeOffscreen::Mode::Fail;
+    EXPECT_FALSE(renderNodeToFileInBackground(poster.get(), 8, 4, "broken.png", ImageFormat::Png, note));
+    backend->mode = FakeOffscreen::Mode::Paint;
+    std::filesystem::create_directories(path("taken.png") + "/inner");
+    h.clearEvents();
+    ASSERT_TRUE(renderNodeToFileInBackground(poster.get(), 8, 4, "taken.png", ImageFormat::Jpeg, note));
+    FileWriter::instance().finish();
+    EXPECT_EQ(outcomes, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(h.events("file").empty());
+    EXPECT_TRUE(h.logged("taken.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(path("taken.png") + "/inner"));
 }

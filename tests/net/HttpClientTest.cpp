@@ -108,23 +108,49 @@ TEST_F(HttpClientTest, SuccessDeliversBodyAndIsRecorded) {
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].num("code"), 200);
     EXPECT_EQ(done[0].num("bytes"), std::string(LoopbackServer::kOkBody).size());
+    EXPECT_EQ(done[0].find("error"), nullptr);
 }
 
 TEST_F(HttpClientTest, ErrorStatusIsFailureWithCodeKept) {
     for (long code : {404L, 500L}) {
+        recorded.clear();
         HttpResponse r = fetch(server.url("/status/" + std::to_string(code)));
         EXPECT_FALSE(r.succeeded) << code;
         EXPECT_EQ(r.code, code);
         EXPECT_NE(r.error.find(std::to_string(code)), std::string::npos) << r.error;
+        auto done = recorded.events("http_done");
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].num("code"), code);
+        EXPECT_EQ(done[0].str("error"), r.error);
     }
 }
 
-TEST_F(HttpClientTest, StallEndsInTimeout) {
+// A transfer that does not finish in time is a failure however far it got, and its trace line
+// says so: the code the game is handed (the status, when one came before the stall), no bytes,
+// and the error.
+TEST_F(HttpClientTest, StallEndsInTimeoutTracedAsAFailure) {
+    struct Case {
+        const char* label;
+        const char* path;
+        long code;
+    };
+    const Case cases[] = {{"no answer at all", "/stall", 0},
+                          {"a body that stops coming", "/stall-body", 200}};
     client.setTimeouts(2000, 300);
-    HttpResponse r = fetch(server.url("/stall"));
-    EXPECT_FALSE(r.succeeded);
-    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
-    EXPECT_TRUE(r.body.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        recorded.clear();
+        HttpResponse r = fetch(server.url(c.path));
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+        EXPECT_TRUE(r.body.empty());
+        auto done = recorded.events("http_done");
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_EQ(done[0].num("code"), c.code);
+        EXPECT_EQ(done[0].num("bytes"), 0);
+        EXPECT_EQ(done[0].str("error"), r.error);
+    }
 }
 
 TEST_F(HttpClientTest, TruncatedBodyIsFailure) {

@@ -148,6 +148,9 @@ void LoopbackServer::serve(int fd) {
         sendAll(fd, answer(std::stoi(path.substr(8)), "fixture error page"));
     } else if (path == "/stall") {
         holdUntil(fd, [] { return false; });
+    } else if (path == "/stall-body") {
+        sendAll(fd, "HTTP/1.1 200 Fixture\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 's'));
+        holdUntil(fd, [] { return false; });
     } else if (path == "/held") {
         if (holdUntil(fd, [this] { return released_.load(); }))
             sendAll(fd, answer(200, "released"));

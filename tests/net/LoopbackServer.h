@@ -4,6 +4,7 @@
 //   /ok                 200 with a small JSON document
 //   /status/N           status N with a short body
 //   /stall              accepts and never answers
+//   /stall-body         200 announcing 1000 bytes, sends 100 and never the rest
 //   /held               answers 200 "released" once release() is called
 //   /held/...           a route()'s answer under this prefix also waits for release()
 //   /truncated          announces 1000 bytes, sends 100, closes

@@ -210,6 +210,7 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
             EXPECT_NEAR(box.size.width, row.sent.width, 0.01);
             EXPECT_NEAR(box.size.height, row.sent.height, 0.01);
             // The re-render at the end of the entrance holds no more than a downloaded poster may.
+            ASSERT_TRUE(writesDone());
             EXPECT_EQ(savedFile("webPoster1.png") != "<missing>", row.copySaved);
         }
     }

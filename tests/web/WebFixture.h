@@ -13,6 +13,7 @@
 #include "engine/AssetPackPath.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/RecordingHostBridge.h"
@@ -121,6 +122,10 @@ class WebFixture : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return pred();
+    }
+    // The background writes (the poster's saved copy) done and their outcomes taken, as frames go on.
+    bool writesDone() {
+        return waitFor([] { return engine::FileWriter::instance().pending() == 0; });
     }
     // Lets every exchange in flight finish (or time out) and be delivered.
     void settle(double realSeconds = 0.3) {

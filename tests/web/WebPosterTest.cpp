@@ -1,5 +1,7 @@
 // The web poster against the loopback server: download, show, save, cache, and the turn rules.
 #include "alerts/RingAlert.h"
+#include "shell/NativeMethods.h"
+#include "shell/ShellHooks.h"
 #include "web/WebFixture.h"
 
 using engine::Vec2;
@@ -33,6 +35,37 @@ class WebPosterTest : public WebFixture {
         h.tap(test::Harness::worldCenter(poster->closeButtonNode()));
         EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
         h.frames(1); // the screen takes the signal
+        EXPECT_TRUE(writesDone());
+    }
+    // Steps to the frame that re-renders the poster at the entrance's end: its copy is then
+    // being written, and its outcome cannot have come yet.
+    void untilRerendered(RingAlert* poster) {
+        ASSERT_TRUE(h.until([&] { return poster->posterNode()->getNumberOfRunningActions() == 0; }, 2));
+        ASSERT_EQ(engine::FileWriter::instance().pending(), 1u);
+    }
+    // Turn 1 shown from a download, its saved copy and mark gone; its write fails when asked.
+    RingAlert* showTurnOneAfresh(bool failingWrite) {
+        std::filesystem::remove_all(h.dataDir() + "/webPoster1.png");
+        if (failingWrite)
+            blockPosterFile(1);
+        settings().setInt("getPosterTurnIndex", 1);
+        settings().setBool("isWebPosterLoadedInCache1", false);
+        freshScreen();
+        h.clearEvents();
+        return shownPoster();
+    }
+    // The turn's file holds the whole poster at its on-screen size.
+    void expectWholeCopy(int turn) {
+        engine::Image copy =
+            engine::ImageCodec::decodeFile(h.dataDir() + "/" + RingAlert::posterFileName(turn));
+        EXPECT_EQ(copy.width, 920);
+        EXPECT_EQ(copy.height, 690);
+    }
+    // A folder where the turn's file goes: its write fails (as in an unwritable folder, which
+    // a test running as root cannot make).
+    void blockPosterFile(int turn) {
+        std::filesystem::create_directories(h.dataDir() + "/" + RingAlert::posterFileName(turn) +
+                                            "/in-the-way");
     }
     // The next visit reads what the last one left: the settings as their file holds them and
     // the saved pictures. A new run also starts from fresh globals.
@@ -202,6 +235,7 @@ TEST_F(WebPosterTest, ACloseDuringTheEntranceLetsItFinishSoItsPictureIsSavedForT
 
     ASSERT_TRUE(h.until([&] { return !h.findByClass("RingAlert"); }, 2));
     EXPECT_NEAR(h.now() - closedAt, 1.0, 0.02);
+    ASSERT_TRUE(writesDone());
     EXPECT_EQ(h.events("file", "name", "webPoster1.png").size(), 1u);
     int w = 0, hgt = 0;
     ASSERT_TRUE(engine::ImageCodec::readImageSize(h.dataDir() + "/webPoster1.png", w, hgt));
@@ -271,4 +305,100 @@ TEST_F(WebPosterTest, AChangedPosterClosedDuringItsEntranceButNotSavedIsDownload
     settings().setInt("getPosterTurnIndex", 1);
     shownPoster();
     EXPECT_EQ(requestsTo(posterUrl), 1);
+}
+
+TEST_F(WebPosterTest, TheCopyIsWrittenAfterItsFrameAndAFailedWriteTakesBackTheTurnsMark) {
+    // When the close comes, against the copy's write: the close marks the turn while the copy is
+    // to come or under way, and its failure unmarks it, the pop-up standing or not.
+    enum class Close { DuringTheEntrance, BeforeTheOutcome, AfterTheOutcome, Never };
+    struct Row {
+        const char* label;
+        Close close;
+        bool screenReplaced; // before the outcome, so the pop-up is gone when it comes
+        bool failing;
+    } rows[] = {
+        {.label = "closed during the entrance, the write fails",
+         .close = Close::DuringTheEntrance,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed before the outcome, the write fails",
+         .close = Close::BeforeTheOutcome,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed after a failed write",
+         .close = Close::AfterTheOutcome,
+         .screenReplaced = false,
+         .failing = true},
+        {.label = "closed during the entrance, screen replaced, the write fails",
+         .close = Close::DuringTheEntrance,
+         .screenReplaced = true,
+         .failing = true},
+        {.label = "never closed, screen replaced, written",
+         .close = Close::Never,
+         .screenReplaced = true,
+         .failing = false},
+        {.label = "never closed, screen replaced, the write fails",
+         .close = Close::Never,
+         .screenReplaced = true,
+         .failing = true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        RingAlert* poster = showTurnOneAfresh(row.failing);
+        if (row.close == Close::DuringTheEntrance)
+            poster->onwebClose(nullptr);
+        untilRerendered(poster);
+        EXPECT_TRUE(h.events("file", "name", "webPoster1.png").empty())
+            << "the render's frame writes nothing";
+        if (row.close == Close::BeforeTheOutcome)
+            poster->onwebClose(nullptr);
+        if (row.screenReplaced)
+            freshScreen();
+        ASSERT_TRUE(writesDone());
+        if (row.close == Close::AfterTheOutcome)
+            poster->onwebClose(nullptr);
+        settle(0.1);
+
+        const bool closed = row.close != Close::Never;
+        EXPECT_EQ(settings().getBool("isWebPosterLoadedInCache1"), !row.failing && closed);
+        int marks = 0;
+        for (const auto& e : h.events("setting", "key", "isWebPosterLoadedInCache1"))
+            marks += e.flag("value");
+        EXPECT_EQ(marks, closed && row.close != Close::AfterTheOutcome ? 1 : 0)
+            << "marked at the close while the copy was to come or under way";
+        EXPECT_EQ(settings().getInt("getPosterTurnIndex"), closed ? 2 : 1);
+        EXPECT_EQ(h.events("file", "name", "webPoster1.png").size(), row.failing ? 0u : 1u);
+        EXPECT_EQ(h.logged("cannot write"), row.failing);
+        if (!row.failing)
+            expectWholeCopy(1);
+    }
+}
+
+TEST_F(WebPosterTest, TheGamesEndWaitsForTheCopyUnderWay) {
+    // The end as the host asks for it: endGame, handed to the main thread, ends the game loop.
+    shell::setEndGameHandler([] { engine::Director::instance().end(); });
+    struct Row {
+        const char* label;
+        bool failing;
+    } rows[] = {{"written", false}, {"the write fails", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        h.director().startAnimation(); // after the row before ended the game
+        RingAlert* poster = showTurnOneAfresh(row.failing);
+        poster->onwebClose(nullptr); // marks the turn on the strength of the copy to come
+        untilRerendered(poster);
+        shell::native::endGame();
+        h.frames(1);
+        ASSERT_TRUE(h.director().hasEnded());
+
+        // The moment the loop has ended, the copy is whole on disk, or the turn unmarked.
+        EXPECT_EQ(engine::FileWriter::instance().pending(), 0u);
+        EXPECT_EQ(settings().getBool("isWebPosterLoadedInCache1"), !row.failing);
+        settings().open(settings().path());
+        EXPECT_EQ(settings().getBool("isWebPosterLoadedInCache1"), !row.failing) << "and so says its file";
+        EXPECT_EQ(h.events("file", "name", "webPoster1.png").size(), row.failing ? 0u : 1u);
+        if (!row.failing)
+            expectWholeCopy(1);
+    }
+    shell::setEndGameHandler(nullptr);
 }
