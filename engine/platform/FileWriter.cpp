@@ -13,6 +13,11 @@ FileWriter& FileWriter::instance() {
     return writer;
 }
 
+// The queue the thread posts to is made first, so that it is destroyed after the writer.
+FileWriter::FileWriter() {
+    MainQueue::instance();
+}
+
 FileWriter::~FileWriter() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

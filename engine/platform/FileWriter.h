@@ -43,7 +43,7 @@ class FileWriter {
     size_t pending() const;
 
   private:
-    FileWriter() = default;
+    FileWriter();
 
     struct Job {
         std::string path;
