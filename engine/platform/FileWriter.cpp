@@ -8,13 +8,14 @@
 
 namespace engine {
 
-namespace {
-constexpr const char* kGivenUp = "given up: the game ended first";
-}
-
 FileWriter& FileWriter::instance() {
     static FileWriter writer;
     return writer;
+}
+
+// The queue the thread posts to is made first, so that it is destroyed after the writer.
+FileWriter::FileWriter() {
+    MainQueue::instance();
 }
 
 FileWriter::~FileWriter() {
@@ -75,8 +76,11 @@ void FileWriter::run() {
 
         busy_ = false;
         if (!abandoned_) {
-            outcomes_.push_back(
-                {std::move(job.path), bytes.size(), written, std::move(why), std::move(runningDone_)});
+            outcomes_.push_back({.path = std::move(job.path),
+                                 .bytes = bytes.size(),
+                                 .written = written,
+                                 .why = std::move(why),
+                                 .done = std::move(runningDone_)});
             MainQueue::instance().post([] { FileWriter::instance().deliver(); });
         }
         runningDone_ = nullptr;
@@ -93,11 +97,12 @@ bool FileWriter::finish(std::chrono::milliseconds wait) {
         if (!complete) {
             if (busy_ && !abandoned_) {
                 abandoned_ = true;
-                outcomes_.push_back({runningPath_, 0, false, kGivenUp, std::move(runningDone_)});
+                outcomes_.push_back({.path = runningPath_, .givenUp = true, .done = std::move(runningDone_)});
                 runningDone_ = nullptr;
             }
             for (Job& job : jobs_)
-                outcomes_.push_back({std::move(job.path), 0, false, kGivenUp, std::move(job.done)});
+                outcomes_.push_back(
+                    {.path = std::move(job.path), .givenUp = true, .done = std::move(job.done)});
             jobs_.clear();
         }
     }
@@ -120,6 +125,9 @@ void FileWriter::deliver() {
     for (Outcome& outcome : ready) {
         if (outcome.written)
             files.recordWritten(outcome.path, outcome.bytes);
+        else if (outcome.givenUp) // the game's own choice, not a fault
+            logPrint(LogPriority::Warn, "files", "%s not written: the game ended first",
+                     outcome.path.c_str());
         else
             logPrint(LogPriority::Error, "files", "cannot write %s: %s", outcome.path.c_str(),
                      outcome.why.c_str());

@@ -43,19 +43,20 @@ class FileWriter {
     size_t pending() const;
 
   private:
-    FileWriter() = default;
+    FileWriter();
 
     struct Job {
         std::string path;
         Produce produce;
-        Done done;
+        Done done{};
     };
     struct Outcome {
         std::string path;
         size_t bytes = 0;
         bool written = false;
-        std::string why;
-        Done done;
+        bool givenUp = false;
+        std::string why{};
+        Done done{};
     };
 
     void run();

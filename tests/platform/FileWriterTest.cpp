@@ -160,7 +160,9 @@ TEST_F(FileWriterTest, TheEndGivesUpWhatIsNotDoneWithinItsBound) {
 
     EXPECT_FALSE(writer.finish(std::chrono::milliseconds(50)));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"slow failed", "queued failed"}));
-    EXPECT_EQ(recorded.events("log").size(), 2u);
+    auto logs = recorded.events("log");
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[0].str("text").find("slow.png not written: the game ended first"), std::string::npos);
     EXPECT_EQ(writer.pending(), 0u);
     EXPECT_TRUE(writer.finish(std::chrono::milliseconds(0))) << "what was given up is not waited for again";
 

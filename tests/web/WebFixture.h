@@ -123,9 +123,10 @@ class WebFixture : public ::testing::Test {
         }
         return pred();
     }
-    // The background writes (the poster's saved copy) done and their outcomes taken, as frames go on.
+    // The background writes (the poster's saved copy) done and their outcomes taken, as frames go on
+    // (a large copy takes seconds to encode under the sanitizers).
     bool writesDone() {
-        return waitFor([] { return engine::FileWriter::instance().pending() == 0; });
+        return waitFor([] { return engine::FileWriter::instance().pending() == 0; }, 60);
     }
     // Lets every exchange in flight finish (or time out) and be delivered.
     void settle(double realSeconds = 0.3) {

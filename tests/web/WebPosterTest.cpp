@@ -37,11 +37,12 @@ class WebPosterTest : public WebFixture {
         h.frames(1); // the screen takes the signal
         EXPECT_TRUE(writesDone());
     }
-    // Steps to the frame that re-renders the poster at the entrance's end: its copy is then
-    // being written, and its outcome cannot have come yet.
-    void untilRerendered(RingAlert* poster) {
-        ASSERT_TRUE(h.until([&] { return poster->posterNode()->getNumberOfRunningActions() == 0; }, 2));
-        ASSERT_EQ(engine::FileWriter::instance().pending(), 1u);
+    // Steps to the frame that re-renders the poster at the entrance's end (0.8 s): its copy is
+    // then being written, and its outcome cannot have come yet.
+    void untilRerendered() {
+        const double shown = h.now();
+        ASSERT_TRUE(h.until([] { return engine::FileWriter::instance().pending() > 0; }, 2));
+        EXPECT_NEAR(h.now() - shown, 0.8, 0.02);
     }
     // Turn 1 shown from a download, its saved copy and mark gone; its write fails when asked.
     RingAlert* showTurnOneAfresh(bool failingWrite) {
@@ -347,7 +348,7 @@ TEST_F(WebPosterTest, TheCopyIsWrittenAfterItsFrameAndAFailedWriteTakesBackTheTu
         RingAlert* poster = showTurnOneAfresh(row.failing);
         if (row.close == Close::DuringTheEntrance)
             poster->onwebClose(nullptr);
-        untilRerendered(poster);
+        untilRerendered();
         EXPECT_TRUE(h.events("file", "name", "webPoster1.png").empty())
             << "the render's frame writes nothing";
         if (row.close == Close::BeforeTheOutcome)
@@ -386,7 +387,7 @@ TEST_F(WebPosterTest, TheGamesEndWaitsForTheCopyUnderWay) {
         h.director().startAnimation(); // after the row before ended the game
         RingAlert* poster = showTurnOneAfresh(row.failing);
         poster->onwebClose(nullptr); // marks the turn on the strength of the copy to come
-        untilRerendered(poster);
+        untilRerendered();
         shell::native::endGame();
         h.frames(1);
         ASSERT_TRUE(h.director().hasEnded());
