@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class Texture {
+// Shared so that a recorded drawing (RecordingRenderer) can hold the texture it drew.
+class Texture : public std::enable_shared_from_this<Texture> {
   public:
     Texture(std::string key, std::string path, int width, int height)
         : key_(std::move(key)), path_(std::move(path)), width_(width), height_(height), pixelWidth_(width),

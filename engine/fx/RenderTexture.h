@@ -17,10 +17,11 @@ enum class ImageFormat { Png, Jpeg };
 bool renderNodeToFile(Node* node, int width, int height, const std::string& fileName,
                       ImageFormat format = ImageFormat::Png);
 
-// The same picture, of which this frame only reads the pixels back: the encoding and the write
-// run on the file writer's thread (FileWriter). False (after a log line) when nothing was
-// rendered, and done never runs; else done runs on the main thread once the file is written
-// (true), or its encoding or write failed or was given up at the game's end (false).
+// The same picture, of which this frame only records the draws: the rasterising (where the
+// drawing backend offers it off the main thread), the encoding and the write run on the file
+// writer's thread (FileWriter). False (after a log line) when nothing could be asked for, and
+// done never runs; else done runs on the main thread once the file is written (true), or its
+// drawing, encoding or write failed or was given up at the game's end (false).
 bool renderNodeToFileInBackground(Node* node, int width, int height, const std::string& fileName,
                                   ImageFormat format, std::function<void(bool written)> done);
 

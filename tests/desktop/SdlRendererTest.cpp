@@ -205,3 +205,119 @@ TEST(SdlOffscreenRenderer, ClipsAsTheScreenDoes) {
     EXPECT_EQ(cut[3], 0); // red right of the clip is not drawn
     EXPECT_EQ(out.rgba[(static_cast<size_t>(40 - 1 - 20) * 60 + 50) * 4 + 3], 0); // nor green
 }
+
+#include <chrono>
+#include <thread>
+
+#include "engine/fx/OffscreenRenderer.h"
+#include "engine/fx/RenderTexture.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
+#include "engine/platform/ImageCodec.h"
+#include "support/Harness.h"
+
+namespace {
+
+// A half-transparent flat patch over its content size.
+class Patch : public engine::Node {
+  public:
+    void draw(engine::Renderer& r, const engine::Affine& world) override {
+        r.drawQuad(getContentSize(), world, Color4{0, 0, 255, 128});
+    }
+};
+
+struct BackgroundCopyFixture : ::testing::Test {
+    test::Harness h{engine::Size(120, 90)};
+    std::shared_ptr<engine::Scene> scene = engine::Scene::create();
+    std::shared_ptr<LeftHalfClip> poster = engine::create<LeftHalfClip>();
+    BackgroundCopyFixture() {
+        engine::setOffscreenRenderer(std::make_unique<engine::SdlOffscreenRenderer>());
+        scene->addChild(poster);
+        h.run(scene);
+    }
+    ~BackgroundCopyFixture() override { engine::setOffscreenRenderer(nullptr); }
+    engine::Image saved(const std::string& name) const {
+        return engine::ImageCodec::decodeFile(h.dataDir() + "/" + name);
+    }
+};
+
+} // namespace
+
+// Turned, skewed, reduced, from a file, flat and clipped (the clip is x 0..30): the copy drawn on
+// the writer's thread is the picture drawn in the frame, while the frame keeps drawing the same
+// textures on a renderer of its own.
+TEST_F(BackgroundCopyFixture, TheCopyDrawnOffTheFrameIsThePictureDrawnInIt) {
+    auto turned = engine::Sprite::createWithTexture(halves());
+    turned->setPosition(20, 30);
+    turned->setRotation(30);
+    turned->setScale(1.5f, 1.5f);
+    poster->addChild(turned);
+    auto leaning = engine::Node::create();
+    leaning->setPosition(25, 60);
+    leaning->setRotation(40);
+    auto squeezed = engine::Sprite::createWithTexture(halves(true));
+    squeezed->setScale(1.4f, 0.6f); // under a turned parent: skewed
+    leaning->addChild(squeezed);
+    poster->addChild(leaning);
+    const std::string file = h.dataDir() + "/stripes.png";
+    const std::vector<unsigned char> png = engine::ImageCodec::encodePng(
+        {.width = 2,
+         .height = 2,
+         .rgba = {255, 255, 0, 255, 0, 0, 255, 255, 0, 255, 255, 200, 9, 9, 9, 255}});
+    ASSERT_TRUE(engine::FileUtils::instance().writeAtomically(file, png.data(), png.size()));
+    auto fromFile = engine::Sprite::create(file);
+    fromFile->setPosition(12, 15);
+    fromFile->setScale(6, 6);
+    poster->addChild(fromFile);
+    auto patch = engine::create<Patch>();
+    patch->setContentSize({40, 20});
+    patch->setPosition(10, 40);
+    patch->setRotation(-15);
+    poster->addChild(patch);
+
+    ASSERT_TRUE(engine::renderNodeToFile(poster.get(), 120, 90, "now.png"));
+    bool done = false, written = false;
+    ASSERT_TRUE(engine::renderNodeToFileInBackground(poster.get(), 120, 90, "later.png",
+                                                     engine::ImageFormat::Png, [&](bool ok) {
+                                                         done = true;
+                                                         written = ok;
+                                                     }));
+    engine::SdlSoftwareCanvas window(120, 90, engine::Size(120, 90));
+    for (int i = 0; i < 5000 && !done; ++i) {
+        draw(window, *scene);
+        h.frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(written);
+    h.frames(1);
+    const engine::Image now = saved("now.png"), later = saved("later.png");
+    ASSERT_TRUE(now.ok());
+    ASSERT_EQ(later.width, now.width);
+    ASSERT_EQ(later.height, now.height);
+    EXPECT_TRUE(later.rgba == now.rgba);
+    EXPECT_EQ(at(later, 12, 15), (std::vector<int>{0, 0, 255})) << "the file texture is drawn";
+    EXPECT_EQ(later.rgba[(static_cast<size_t>(90 - 1 - 30) * 120 + 60) * 4 + 3], 0) << "clipped";
+    EXPECT_FALSE(h.logged("cannot draw image"));
+}
+
+// A file that cannot be decoded any more draws as nothing, and its warning is logged on the
+// main thread, not by the writer.
+TEST_F(BackgroundCopyFixture, WhatTheWriterCannotDrawIsSaidInTheFrame) {
+    const std::string file = h.dataDir() + "/gone.png";
+    const std::vector<unsigned char> png =
+        engine::ImageCodec::encodePng({.width = 1, .height = 1, .rgba = {255, 0, 0, 255}});
+    ASSERT_TRUE(engine::FileUtils::instance().writeAtomically(file, png.data(), png.size()));
+    auto sprite = engine::Sprite::create(file);
+    sprite->setPosition(10, 10);
+    poster->addChild(sprite);
+    const unsigned char junk[] = {1, 2, 3};
+    ASSERT_TRUE(engine::FileUtils::instance().writeAtomically(file, junk, sizeof junk));
+    bool written = false;
+    ASSERT_TRUE(engine::renderNodeToFileInBackground(
+        poster.get(), 20, 20, "copy.png", engine::ImageFormat::Png, [&](bool ok) { written = ok; }));
+    engine::FileWriter::instance().finish();
+    h.frames(1);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(h.logged("cannot draw image"));
+    EXPECT_EQ(saved("copy.png").rgba[(static_cast<size_t>(20 - 1 - 10) * 20 + 10) * 4 + 3], 0);
+}

@@ -11,6 +11,9 @@ class SdlOffscreenRenderer : public OffscreenRenderer {
   public:
     // Transparent where nothing is drawn.
     bool renderToImage(Node* node, int width, int height, Image& out) override;
+    // A canvas made for each drawing on the calling thread, with texture copies of its own;
+    // a file texture is decoded there.
+    Rasterise rasteriser() const override;
 
   private:
     // Kept between calls of the same size, so its textures are made once.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -17,11 +19,9 @@ struct SdlRenderer::Core {
     std::set<SDL_Texture*> live;
 };
 
-namespace {
-
 // One renderer's copy of an engine texture. When the renderer has gone first, its SDL
 // textures were destroyed with it and the entry only forgets them.
-struct TextureEntry {
+struct SdlRenderer::TextureEntry {
     std::weak_ptr<SdlRenderer::Core> owner;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
@@ -39,6 +39,10 @@ struct TextureEntry {
         texture = nullptr;
     }
 };
+
+namespace {
+
+using TextureEntry = SdlRenderer::TextureEntry;
 
 // What an engine texture's backendData slot holds: one entry per renderer that drew it.
 struct TextureSlots {
@@ -61,17 +65,30 @@ unsigned char scaledAlpha(unsigned char a, int opacity) {
 
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, Size visibleSize)
-    : sdl_(sdl), visible_(visibleSize), core_(std::make_shared<Core>()) {
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, Size visibleSize, TextureCopies copies)
+    : sdl_(sdl), visible_(visibleSize), core_(std::make_shared<Core>()), copies_(copies) {
     core_->sdl = sdl;
     if (sdl_)
         SDL_GetRendererOutputSize(sdl_, &outW_, &outH_);
 }
 
 SdlRenderer::~SdlRenderer() {
+    own_.clear(); // each destroys its SDL texture while the core still lists it
     for (SDL_Texture* t : core_->live)
         SDL_DestroyTexture(t);
     core_->live.clear();
+}
+
+void SdlRenderer::warn(std::vector<std::string>* kept, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (kept)
+        kept->emplace_back(text);
+    else
+        logPrint(LogPriority::Warn, "render", "%s", text);
 }
 
 size_t SdlRenderer::textureCount() const {
@@ -88,11 +105,23 @@ void SdlRenderer::clear(Color4 color) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+SdlRenderer::TextureEntry& SdlRenderer::entryFor(const Texture& texture) {
+    if (copies_ == TextureCopies::Own) {
+        std::unique_ptr<TextureEntry>& entry = own_[&texture];
+        if (!entry) {
+            entry = std::make_unique<TextureEntry>();
+            entry->owner = core_;
+        }
+        return *entry;
+    }
     auto& data = const_cast<Texture&>(texture).backendData;
     if (!data)
         data = std::make_shared<TextureSlots>();
-    TextureEntry& entry = static_cast<TextureSlots*>(data.get())->entryFor(core_);
+    return static_cast<TextureSlots*>(data.get())->entryFor(core_);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
+    TextureEntry& entry = entryFor(texture);
     if (entry.failed)
         return nullptr;
     if (entry.texture && entry.version == texture.version())
@@ -119,7 +148,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     }
     if (!pixels || width <= 0 || height <= 0) {
         // A file that cannot be decoded draws as nothing; said once per renderer.
-        logPrint(LogPriority::Warn, "render", "cannot draw image \"%s\"", texture.key().c_str());
+        warn(kept(), "cannot draw image \"%s\"", texture.key().c_str());
         entry.failed = true;
         entry.release();
         return nullptr;
@@ -130,8 +159,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
         entry.texture =
             SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
         if (!entry.texture) {
-            logPrint(LogPriority::Warn, "render", "cannot make a texture for \"%s\": %s",
-                     texture.key().c_str(), SDL_GetError());
+            warn(kept(), "cannot make a texture for \"%s\": %s", texture.key().c_str(), SDL_GetError());
             entry.failed = true;
             return nullptr;
         }
@@ -189,7 +217,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& src, Size quad
     SDL_Texture* tex = textureFor(texture);
     if (!tex)
         return;
-    TextureEntry& entry = static_cast<TextureSlots*>(texture.backendData.get())->entryFor(core_);
+    TextureEntry& entry = entryFor(texture);
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, alpha);
 
@@ -276,7 +304,7 @@ bool SdlRenderer::readPixels(Image& out) {
         return false;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
     if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
-        logPrint(LogPriority::Warn, "render", "cannot read the drawn pixels: %s", SDL_GetError());
+        warn(kept(), "cannot read the drawn pixels: %s", SDL_GetError());
         return false;
     }
     out.width = w;

@@ -5,6 +5,9 @@
 // points; the whole visible area is stretched over the renderer's output.
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Renderer.h"
 #include "engine/platform/ImageCodec.h"
@@ -16,8 +19,14 @@ namespace engine {
 
 class SdlRenderer : public Renderer {
   public:
+    // Where the SDL copies of engine textures are kept: in the textures themselves (renderers
+    // of the main thread), or in a table of this renderer's own, which touches nothing in the
+    // textures, so it may draw on another thread while the main thread draws them too. Its
+    // caller keeps the textures it draws alive as long as it lives.
+    enum class TextureCopies { InTexture, Own };
+
     // `sdl` stays owned by the caller and must outlive this object.
-    SdlRenderer(SDL_Renderer* sdl, Size visibleSize);
+    SdlRenderer(SDL_Renderer* sdl, Size visibleSize, TextureCopies copies = TextureCopies::InTexture);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -40,9 +49,19 @@ class SdlRenderer : public Renderer {
     size_t textureCount() const;
     SDL_Renderer* sdl() const { return sdl_; }
 
+    // With copies of its own it may draw off the main thread, where nothing is logged: what it
+    // would have warned of is kept here for its caller to say.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    // A "render" warning: logged when kept is null, else added to it.
+    static void warn(std::vector<std::string>* kept, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
+
     struct Core;
+    struct TextureEntry;
 
   private:
+    std::vector<std::string>* kept() { return copies_ == TextureCopies::Own ? &warnings_ : nullptr; }
+    TextureEntry& entryFor(const Texture& texture);
     SDL_Texture* textureFor(const Texture& texture);
     void mapCorners(Size quad, const Affine& world, float xs[4], float ys[4]) const;
 
@@ -50,6 +69,9 @@ class SdlRenderer : public Renderer {
     Size visible_;
     int outW_ = 0, outH_ = 0;
     std::shared_ptr<Core> core_;
+    TextureCopies copies_;
+    std::unordered_map<const Texture*, std::unique_ptr<TextureEntry>> own_;
+    std::vector<std::string> warnings_;
 };
 
 } // namespace engine

@@ -14,7 +14,8 @@ namespace engine {
 class SdlSoftwareCanvas {
   public:
     // A canvas of width x height pixels showing a visible area of visibleSize points.
-    SdlSoftwareCanvas(int width, int height, Size visibleSize);
+    SdlSoftwareCanvas(int width, int height, Size visibleSize,
+                      SdlRenderer::TextureCopies copies = SdlRenderer::TextureCopies::InTexture);
     ~SdlSoftwareCanvas();
     SdlSoftwareCanvas(const SdlSoftwareCanvas&) = delete;
     SdlSoftwareCanvas& operator=(const SdlSoftwareCanvas&) = delete;
@@ -23,6 +24,8 @@ class SdlSoftwareCanvas {
     int width() const { return width_; }
     int height() const { return height_; }
     SdlRenderer* renderer() { return renderer_.get(); }
+    // With texture copies of its own: what it and its renderer would have logged.
+    std::vector<std::string> warnings() const;
 
     // Clears to `background`, runs draw, and copies the result out.
     bool render(const std::function<void(Renderer&)>& draw, Image& out, Color4 background = {0, 0, 0, 255});
@@ -32,6 +35,7 @@ class SdlSoftwareCanvas {
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    std::vector<std::string> warnings_;
 };
 
 } // namespace engine
