@@ -209,6 +209,7 @@ TEST(SdlOffscreenRenderer, ClipsAsTheScreenDoes) {
 #include <chrono>
 #include <thread>
 
+#include "engine/core/RecordingRenderer.h"
 #include "engine/fx/OffscreenRenderer.h"
 #include "engine/fx/RenderTexture.h"
 #include "engine/platform/FileUtils.h"
@@ -320,4 +321,22 @@ TEST_F(BackgroundCopyFixture, WhatTheWriterCannotDrawIsSaidInTheFrame) {
     EXPECT_TRUE(written);
     EXPECT_TRUE(h.logged("cannot draw image"));
     EXPECT_EQ(saved("copy.png").rgba[(static_cast<size_t>(20 - 1 - 10) * 20 + 10) * 4 + 3], 0);
+}
+
+// The host quits SDL once the renderer is gone: a drawing asked for later is refused.
+TEST(SdlOffscreenRenderer, RasterisesNothingOnceItIsGone) {
+    auto offscreen = std::make_unique<engine::SdlOffscreenRenderer>();
+    engine::OffscreenRenderer::Rasterise rasterise = offscreen->rasteriser();
+    engine::RecordingRenderer drawing;
+    drawing.drawTexture(*halves(), engine::Rect(0, 0, 40, 20), {40, 20}, engine::Affine::identity(), 255,
+                        false);
+    engine::Image out;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(rasterise(drawing, 40, 20, out, warnings));
+    EXPECT_EQ(at(out, 5, 5), kRed);
+    EXPECT_TRUE(warnings.empty());
+    offscreen.reset();
+    EXPECT_FALSE(rasterise(drawing, 40, 20, out, warnings));
+    EXPECT_FALSE(out.ok());
+    EXPECT_EQ(warnings.size(), 1u);
 }

@@ -1,10 +1,45 @@
 #include "engine/backend/sdl/SdlOffscreenRenderer.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/RecordingRenderer.h"
 
 namespace engine {
+
+// Rasterisings under way off the main thread, and whether more may start.
+struct SdlOffscreenRenderer::Gate {
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+    bool closed = false;
+
+    bool enter() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (closed)
+            return false;
+        ++running;
+        return true;
+    }
+    void leave() {
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        idle.notify_all();
+    }
+    void close() {
+        std::unique_lock<std::mutex> lock(mutex);
+        closed = true;
+        idle.wait(lock, [this] { return running == 0; });
+    }
+};
+
+SdlOffscreenRenderer::SdlOffscreenRenderer() : gate_(std::make_shared<Gate>()) {}
+
+SdlOffscreenRenderer::~SdlOffscreenRenderer() {
+    gate_->close();
+}
 
 bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Image& out) {
     out = Image{};
@@ -22,9 +57,17 @@ bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Imag
 }
 
 OffscreenRenderer::Rasterise SdlOffscreenRenderer::rasteriser() const {
-    return [](const RecordingRenderer& drawing, int width, int height, Image& out,
-              std::vector<std::string>& warnings) {
+    return [gate = gate_](const RecordingRenderer& drawing, int width, int height, Image& out,
+                          std::vector<std::string>& warnings) {
         out = Image{};
+        if (!gate->enter()) {
+            warnings.emplace_back("no drawing backend any more");
+            return false;
+        }
+        struct Leave {
+            Gate& gate;
+            ~Leave() { gate.leave(); }
+        } leave{*gate};
         SdlSoftwareCanvas canvas(width, height, Size(static_cast<float>(width), static_cast<float>(height)),
                                  SdlRenderer::TextureCopies::Own);
         const bool drawn = canvas.ok() && canvas.render([&drawing](Renderer& r) { drawing.replay(r); }, out,

@@ -9,15 +9,23 @@ namespace engine {
 
 class SdlOffscreenRenderer : public OffscreenRenderer {
   public:
+    SdlOffscreenRenderer();
+    // Waits for a rasterising under way on another thread and refuses later ones: the host
+    // quits SDL once this renderer is gone, after the file writer's end wait may have given up.
+    ~SdlOffscreenRenderer() override;
+
     // Transparent where nothing is drawn.
     bool renderToImage(Node* node, int width, int height, Image& out) override;
     // A canvas made for each drawing on the calling thread, with texture copies of its own;
     // a file texture is decoded there.
     Rasterise rasteriser() const override;
 
+    struct Gate;
+
   private:
     // Kept between calls of the same size, so its textures are made once.
     std::unique_ptr<SdlSoftwareCanvas> canvas_;
+    std::shared_ptr<Gate> gate_;
 };
 
 } // namespace engine
