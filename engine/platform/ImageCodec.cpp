@@ -35,9 +35,8 @@ bool byFormat(const void* data, size_t size, std::string& why, Png png, Jpeg jpe
     return false;
 }
 
-Image decode(const void* data, size_t size, const char* name) {
+Image decodeQuietly(const void* data, size_t size, std::string& why) {
     Image image;
-    std::string why;
     const int side = ImageCodec::kMaxImageSide;
     const bool ok = byFormat(
         data, size, why,
@@ -46,10 +45,14 @@ Image decode(const void* data, size_t size, const char* name) {
             return JpegDecoder::decode(data, size, side, SIZE_MAX, image.width, image.height, image.rgba,
                                        why);
         });
-    if (!ok) {
+    return ok ? image : Image{};
+}
+
+Image decode(const void* data, size_t size, const char* name) {
+    std::string why;
+    Image image = decodeQuietly(data, size, why);
+    if (!image.ok())
         logPrint(LogPriority::Warn, kTag, "cannot decode %s: %s", name, why.c_str());
-        return {};
-    }
     return image;
 }
 
@@ -92,6 +95,15 @@ Image ImageCodec::decodeFile(const std::string& path) {
         return {};
     }
     return decode(bytes.data(), bytes.size(), path.c_str());
+}
+
+Image ImageCodec::decodeFile(const std::string& path, std::string& why) {
+    std::vector<unsigned char> bytes = FileUtils::instance().readAll(path);
+    if (bytes.empty()) {
+        why = "cannot read it";
+        return {};
+    }
+    return decodeQuietly(bytes.data(), bytes.size(), why);
 }
 
 Image ImageCodec::decodeMemory(const void* data, size_t size) {

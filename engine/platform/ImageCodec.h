@@ -32,6 +32,9 @@ class ImageCodec {
 
     static Image decodeFile(const std::string& path);
     static Image decodeMemory(const void* data, size_t size);
+    // The same decode, logging nothing: why says what failed. For threads other than the main
+    // one, which hand what they would say back to it.
+    static Image decodeFile(const std::string& path, std::string& why);
 
     // The pixel size a picture of width x height is held at within a box of maxWidth x
     // maxHeight: its own when it fits, else scaled down to fit, keeping its shape (each side

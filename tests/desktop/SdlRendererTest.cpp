@@ -319,7 +319,10 @@ TEST_F(BackgroundCopyFixture, WhatTheWriterCannotDrawIsSaidInTheFrame) {
     engine::FileWriter::instance().finish();
     h.frames(1);
     EXPECT_TRUE(written);
+    // Said once, on the main thread, with the reason: the writer's decode logs nothing itself.
     EXPECT_TRUE(h.logged("cannot draw image"));
+    EXPECT_TRUE(h.logged("neither PNG nor JPEG"));
+    EXPECT_FALSE(h.logged("cannot decode"));
     EXPECT_EQ(saved("copy.png").rgba[(static_cast<size_t>(20 - 1 - 10) * 20 + 10) * 4 + 3], 0);
 }
 

@@ -129,6 +129,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
 
     // Pixels held in memory go up as they are; a file is decoded for the upload only.
     Image decoded;
+    std::string why;
     const unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     if (texture.hasPixels()) {
@@ -139,7 +140,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
             height = texture.pixelHeight();
         }
     } else if (!texture.path().empty()) {
-        decoded = ImageCodec::decodeFile(texture.path());
+        // A renderer off the main thread logs nothing itself: why goes with its kept warning.
+        decoded =
+            kept() ? ImageCodec::decodeFile(texture.path(), why) : ImageCodec::decodeFile(texture.path());
         if (decoded.ok()) {
             pixels = decoded.rgba.data();
             width = decoded.width;
@@ -148,7 +151,10 @@ SDL_Texture* SdlRenderer::textureFor(const Texture& texture) {
     }
     if (!pixels || width <= 0 || height <= 0) {
         // A file that cannot be decoded draws as nothing; said once per renderer.
-        warn(kept(), "cannot draw image \"%s\"", texture.key().c_str());
+        if (why.empty())
+            warn(kept(), "cannot draw image \"%s\"", texture.key().c_str());
+        else
+            warn(kept(), "cannot draw image \"%s\": %s", texture.key().c_str(), why.c_str());
         entry.failed = true;
         entry.release();
         return nullptr;
