@@ -7,10 +7,33 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from dataclasses import dataclass
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 FORMATTED = "int a = 1;\n"
 LONG_LINE = "int a = " + " + ".join(["1"] * 34) + ";\n"  # some 140 columns
+
+
+
+@dataclass
+class Case:
+    label: str
+    name: str  # a new file beside engine/Kept.cpp
+    text: str
+    formatted: bool  # passes, both files counted; else fails naming the file's first line
+
+
+CASES = [
+    # Every C++ suffix is checked, not only .cpp and .h.
+    Case("hpp", "engine/New.hpp", LONG_LINE, formatted=False),
+    Case("cc", "engine/New.cc", LONG_LINE, formatted=False),
+    Case("inl", "engine/New.inl", LONG_LINE, formatted=False),
+    Case("ipp", "engine/New.ipp", LONG_LINE, formatted=False),
+    Case("hpp_counted", "engine/New.hpp", FORMATTED, formatted=True),
+    # At the root, the name as listed begins with "-": a file, not an option.
+    Case("leading_dash", "-New.cpp", LONG_LINE, formatted=False),
+    Case("leading_dash_counted", "-New.cpp", FORMATTED, formatted=True),
+]
 
 
 class FormatCheck(unittest.TestCase):
@@ -53,6 +76,22 @@ class FormatCheck(unittest.TestCase):
         run = self.check()
         self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
         self.assertIn("all 1 C++ files", run.stdout)
+
+    def test_file_table(self):
+        for case in CASES:
+            with self.subTest(case=case.label):
+                self.write(case.name, case.text)
+                try:
+                    run = self.check()
+                finally:
+                    os.remove(os.path.join(self.root, case.name))
+                said = run.stdout + run.stderr
+                if case.formatted:
+                    self.assertEqual(run.returncode, 0, said)
+                    self.assertIn("all 2 C++ files", run.stdout)
+                else:
+                    self.assertEqual(run.returncode, 1, said)
+                    self.assertIn(f"{case.name}:1:", run.stderr)
 
 
 if __name__ == "__main__":

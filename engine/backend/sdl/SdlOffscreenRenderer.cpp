@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlOffscreenRenderer.h"
 
+#include <SDL.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -35,10 +37,16 @@ struct SdlOffscreenRenderer::Gate {
     }
 };
 
-SdlOffscreenRenderer::SdlOffscreenRenderer() : gate_(std::make_shared<Gate>()) {}
+SdlOffscreenRenderer::SdlOffscreenRenderer() : gate_(std::make_shared<Gate>()) {
+    // The canvas and texture format, and the one the software renderer's scratch surfaces for
+    // turned and scaled copies use.
+    heldFormats_ = {SDL_AllocFormat(SDL_PIXELFORMAT_RGBA32), SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)};
+}
 
 SdlOffscreenRenderer::~SdlOffscreenRenderer() {
     gate_->close();
+    for (SDL_PixelFormat* format : heldFormats_)
+        SDL_FreeFormat(format);
 }
 
 bool SdlOffscreenRenderer::renderToImage(Node* node, int width, int height, Image& out) {

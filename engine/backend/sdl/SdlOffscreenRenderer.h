@@ -1,9 +1,12 @@
 #pragma once
 // Render-to-file through the software canvas: the same drawing code as the window.
+#include <array>
 #include <memory>
 
 #include "engine/backend/sdl/SdlSoftwareCanvas.h"
 #include "engine/fx/OffscreenRenderer.h"
+
+struct SDL_PixelFormat;
 
 namespace engine {
 
@@ -26,6 +29,11 @@ class SdlOffscreenRenderer : public OffscreenRenderer {
     // Kept between calls of the same size, so its textures are made once.
     std::unique_ptr<SdlSoftwareCanvas> canvas_;
     std::shared_ptr<Gate> gate_;
+    // SDL keeps one pixel format of each kind for all threads, made by its first user and freed
+    // by its last, under a lock of its own that the race checker cannot see. Made here, on the
+    // main thread, and held while a canvas may be drawn elsewhere, so no drawing makes or frees
+    // one: the checker is left nothing to suppress in SDL (a race on our own pixels stays seen).
+    std::array<SDL_PixelFormat*, 2> heldFormats_{};
 };
 
 } // namespace engine
