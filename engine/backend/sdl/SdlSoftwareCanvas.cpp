@@ -2,7 +2,46 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
+
 namespace engine {
+
+namespace {
+
+// straight[a * 256 + p]: the straight colour of premultiplied p at alpha a. SDL truncates as it
+// premultiplies, so p stands for the levels from p up to p + 1: the middle of those, rounded,
+// halves the error of taking p itself.
+const std::array<unsigned char, 256 * 256>& straightTable() {
+    static const std::array<unsigned char, 256 * 256> table = [] {
+        std::array<unsigned char, 256 * 256> t{};
+        for (int a = 1; a < 256; ++a)
+            for (int p = 0; p < 256; ++p)
+                t[a * 256 + p] = static_cast<unsigned char>(std::min(255, ((2 * p + 1) * 255 + a) / (2 * a)));
+        return t;
+    }();
+    return table;
+}
+
+// SDL blends each draw as "over" into the target, which then holds premultiplied colour (the
+// software renderer offers no other blend for a target with alpha): a file or a picture wants it
+// straight, as the decoders give it.
+void unpremultiply(Image& image) {
+    const auto& straight = straightTable();
+    unsigned char* p = image.rgba.data();
+    unsigned char* end = p + image.rgba.size();
+    for (; p < end; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255)
+            continue;
+        const unsigned char* row = &straight[a * 256];
+        p[0] = row[p[0]];
+        p[1] = row[p[1]];
+        p[2] = row[p[2]];
+    }
+}
+
+} // namespace
 
 SdlSoftwareCanvas::SdlSoftwareCanvas(int width, int height, Size visibleSize,
                                      SdlRenderer::TextureCopies copies)
@@ -13,7 +52,10 @@ SdlSoftwareCanvas::SdlSoftwareCanvas(int width, int height, Size visibleSize,
         SdlRenderer::warn(kept, "no canvas of %d x %d pixels", width, height);
         return;
     }
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // Not the textures' RGBA order: SDL's blitter between like formats drops a level of alpha
+    // at each blend (white at 128 over nothing came out at 127), the one between unlike ones
+    // keeps it. The pixels are read back as RGBA.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_)
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
@@ -46,7 +88,10 @@ bool SdlSoftwareCanvas::render(const std::function<void(Renderer&)>& draw, Image
     if (draw)
         draw(*renderer_);
     SDL_RenderFlush(sdl_);
-    return renderer_->readPixels(out);
+    if (!renderer_->readPixels(out))
+        return false;
+    unpremultiply(out);
+    return true;
 }
 
 } // namespace engine
