@@ -37,6 +37,7 @@ class SdlSoftwareCanvas {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::vector<std::string> warnings_;
+    std::vector<std::string>* kept_ = nullptr; // where warnings go: null logs them
 };
 
 } // namespace engine
