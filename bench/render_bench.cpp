@@ -69,7 +69,8 @@ void engineSprites(benchmark::State& state) {
 
 void rawSdlSprites(benchmark::State& state) {
     auto layout = placements(static_cast<int>(state.range(0)));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    // The canvas's own surface format, so the two blend alike.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     std::vector<SDL_Texture*> textures;
     for (int i = 0; i < kTextures; ++i) {

@@ -49,13 +49,30 @@ bool render(Node* node, int width, int height, const std::string& fileName, std:
     return true;
 }
 
-std::vector<unsigned char> encode(const Image& image, ImageFormat format) {
-    return format == ImageFormat::Png ? ImageCodec::encodePng(image) : ImageCodec::encodeJpeg(image);
+// A JPEG keeps no alpha: what is partly transparent is saved as the screen shows it, over its
+// black, not at the full strength of its straight colour.
+void flattenOverBlack(Image& image) {
+    unsigned char* p = image.rgba.data();
+    unsigned char* end = p + image.rgba.size();
+    for (; p < end; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            p[c] = static_cast<unsigned char>((p[c] * a + 127) / 255);
+        p[3] = 255;
+    }
+}
+
+std::vector<unsigned char> encode(Image& image, ImageFormat format) {
+    if (format == ImageFormat::Png)
+        return ImageCodec::encodePng(image);
+    flattenOverBlack(image);
+    return ImageCodec::encodeJpeg(image);
 }
 
 // The writer's produce step once the pixels are there.
-bool encodeForWriter(const Image& image, ImageFormat format, std::vector<unsigned char>& bytes,
-                     std::string& why) {
+bool encodeForWriter(Image& image, ImageFormat format, std::vector<unsigned char>& bytes, std::string& why) {
     bytes = encode(image, format);
     if (bytes.empty())
         why = "could not encode";
@@ -124,7 +141,7 @@ bool renderNodeToFileInBackground(Node* node, int width, int height, const std::
         if (!render(node, width, height, fileName, path, image))
             return false;
         auto produce = [image = std::move(image), format](std::vector<unsigned char>& bytes,
-                                                          std::string& why) {
+                                                          std::string& why) mutable {
             return encodeForWriter(image, format, bytes, why);
         };
         writeInBackground(path, std::move(produce), std::move(done));

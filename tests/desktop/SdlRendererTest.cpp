@@ -343,3 +343,175 @@ TEST(SdlOffscreenRenderer, RasterisesNothingOnceItIsGone) {
     EXPECT_FALSE(out.ok());
     EXPECT_EQ(warnings.size(), 1u);
 }
+
+namespace {
+
+// One colour at one alpha level, straight (not premultiplied).
+struct Shade {
+    unsigned char r, g, b, a;
+};
+
+// A picture of bands kBand pixels wide, one shade each, left to right.
+constexpr int kBand = 6;
+engine::TexturePtr bands(const std::vector<Shade>& shades) {
+    const int w = kBand * static_cast<int>(shades.size()), h = kBand;
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Shade& s = shades[x / kBand];
+            rgba.insert(rgba.end(), {s.r, s.g, s.b, s.a});
+        }
+    return engine::Texture::fromPixels("bands", w, h, std::move(rgba));
+}
+
+// A flat patch of one colour over its content size.
+class Flat : public engine::Node {
+  public:
+    Color4 color;
+    void draw(engine::Renderer& r, const engine::Affine& world) override {
+        r.drawQuad(getContentSize(), world, color);
+    }
+};
+
+// The same as the wanted straight colour within the rounding of an 8-bit target that holds it
+// premultiplied, as SDL truncates: alpha within one level, and each channel, as much of it as
+// shows (times its alpha), within two.
+::testing::AssertionResult sameShade(const unsigned char* got, const double want[4]) {
+    bool same = std::abs(got[3] - std::lround(want[3])) <= 1;
+    for (int c = 0; c < 3; ++c)
+        same = same && std::abs(got[c] * got[3] - want[c] * want[3]) / 255 <= 2;
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << +got[0] << ", " << +got[1] << ", " << +got[2] << ", " << +got[3] << "), want ("
+           << want[0] << ", " << want[1] << ", " << want[2] << ", " << want[3] << ")";
+}
+
+// Straight-alpha "over".
+void over(const Shade& top, const Shade& under, double out[4]) {
+    const double at = top.a / 255.0, au = under.a / 255.0;
+    const double a = at + au * (1 - at);
+    const unsigned char t[3] = {top.r, top.g, top.b}, u[3] = {under.r, under.g, under.b};
+    for (int c = 0; c < 3; ++c)
+        out[c] = a > 0 ? (t[c] * at + u[c] * au * (1 - at)) / a : 0;
+    out[3] = a * 255;
+}
+
+const std::vector<Shade> kShades = {
+    {255, 255, 255, 0},   {255, 255, 255, 1},   {255, 255, 255, 64},  {255, 255, 255, 128},
+    {255, 255, 255, 192}, {255, 255, 255, 254}, {255, 255, 255, 255}, {200, 100, 50, 1},
+    {200, 100, 50, 64},   {200, 100, 50, 128},  {200, 100, 50, 192},  {200, 100, 50, 254},
+    {10, 20, 30, 128},    {0, 0, 0, 128},       {220, 30, 30, 255},
+};
+
+// How the bands are drawn: the ways the canvas blends.
+struct BandPose {
+    const char* name;
+    float scale, rotation;
+    bool flat; // each band a flat patch, not a picture
+};
+const BandPose kBandPoses[] = {
+    {.name = "as sent", .scale = 1, .rotation = 0, .flat = false},
+    {.name = "scaled", .scale = 2, .rotation = 0, .flat = false},
+    {.name = "turned over", .scale = 1, .rotation = 180, .flat = false},
+    {.name = "flat", .scale = 1, .rotation = 0, .flat = true},
+};
+
+// The bands placed in a node of their own, filling a picture of their size.
+std::shared_ptr<engine::Node> placed(const std::vector<Shade>& shades, const BandPose& pose) {
+    auto node = engine::Node::create();
+    const float w = static_cast<float>(kBand * shades.size()) * pose.scale, h = kBand * pose.scale;
+    if (!pose.flat) {
+        auto sprite = engine::Sprite::createWithTexture(bands(shades));
+        sprite->setPosition(w / 2, h / 2);
+        sprite->setScale(pose.scale);
+        sprite->setRotation(pose.rotation);
+        node->addChild(sprite);
+        return node;
+    }
+    for (size_t i = 0; i < shades.size(); ++i) {
+        auto patch = engine::create<Flat>();
+        patch->color = Color4{shades[i].r, shades[i].g, shades[i].b, shades[i].a};
+        patch->setContentSize({kBand * pose.scale, h});
+        patch->setPosition(static_cast<float>(i) * kBand * pose.scale, 0);
+        node->addChild(patch);
+    }
+    return node;
+}
+
+// The middle pixel of band i in a picture of the pose's bands.
+const unsigned char* bandMiddle(const engine::Image& image, size_t i, size_t count, const BandPose& pose) {
+    const size_t band = pose.rotation == 180 ? count - 1 - i : i;
+    const int x = static_cast<int>((static_cast<float>(band) + 0.5f) * kBand * pose.scale);
+    return &image.rgba[(static_cast<size_t>(image.height / 2) * image.width + x) * 4];
+}
+
+} // namespace
+
+// The file is drawn with the canvas's blending into a transparent target; it must still hold the
+// picture's own straight colour, at once and by the file writer alike, so that the saved copy
+// shows as the picture did.
+TEST_F(BackgroundCopyFixture, APartlyTransparentPictureIsSavedInItsOwnColour) {
+    for (const BandPose& pose : kBandPoses) {
+        SCOPED_TRACE(pose.name);
+        auto node = placed(kShades, pose);
+        scene->addChild(node);
+        const int w = static_cast<int>(kBand * kShades.size() * pose.scale),
+                  hgt = static_cast<int>(kBand * pose.scale);
+        ASSERT_TRUE(engine::renderNodeToFile(node.get(), w, hgt, "now.png"));
+        ASSERT_TRUE(engine::renderNodeToFileInBackground(node.get(), w, hgt, "later.png",
+                                                         engine::ImageFormat::Png, nullptr));
+        engine::FileWriter::instance().finish();
+        h.frames(1);
+        const engine::Image now = saved("now.png"), later = saved("later.png");
+        ASSERT_EQ(now.width, w);
+        EXPECT_TRUE(later.rgba == now.rgba) << "the writer's copy is the frame's";
+        for (size_t i = 0; i < kShades.size(); ++i) {
+            const Shade& s = kShades[i];
+            const double want[4] = {static_cast<double>(s.r), static_cast<double>(s.g),
+                                    static_cast<double>(s.b), static_cast<double>(s.a)};
+            EXPECT_TRUE(sameShade(bandMiddle(now, i, kShades.size(), pose), want)) << "band " << i;
+        }
+        node->removeFromParent();
+    }
+}
+
+// One picture drawn over another: the file holds what straight-alpha "over" makes of the two.
+TEST_F(BackgroundCopyFixture, APictureOverAnotherIsSavedAsTheirOverCompositing) {
+    struct Layers {
+        Shade under, top;
+    };
+    const Layers layers[] = {
+        {.under = {0, 0, 255, 255}, .top = {255, 255, 255, 128}},
+        {.under = {0, 0, 255, 128}, .top = {255, 255, 255, 128}},
+        {.under = {200, 100, 50, 64}, .top = {10, 20, 30, 192}},
+        {.under = {255, 0, 0, 192}, .top = {0, 255, 0, 64}},
+        {.under = {255, 255, 255, 1}, .top = {0, 0, 0, 254}},
+        {.under = {0, 255, 0, 128}, .top = {255, 0, 0, 0}},
+        {.under = {0, 0, 0, 0}, .top = {200, 100, 50, 128}},
+        {.under = {255, 255, 0, 254}, .top = {0, 0, 255, 1}},
+        {.under = {255, 255, 255, 64}, .top = {255, 255, 255, 64}},
+    };
+    std::vector<Shade> unders, tops;
+    for (const Layers& l : layers) {
+        unders.push_back(l.under);
+        tops.push_back(l.top);
+    }
+    for (const BandPose& pose : kBandPoses) {
+        SCOPED_TRACE(pose.name);
+        auto node = placed(unders, pose);
+        node->addChild(placed(tops, pose)); // later child on top
+        scene->addChild(node);
+        const int w = static_cast<int>(kBand * unders.size() * pose.scale),
+                  hgt = static_cast<int>(kBand * pose.scale);
+        ASSERT_TRUE(engine::renderNodeToFile(node.get(), w, hgt, "layers.png"));
+        const engine::Image file = saved("layers.png");
+        ASSERT_EQ(file.width, w);
+        for (size_t i = 0; i < unders.size(); ++i) {
+            double want[4];
+            over(tops[i], unders[i], want);
+            EXPECT_TRUE(sameShade(bandMiddle(file, i, unders.size(), pose), want)) << "layer pair " << i;
+        }
+        node->removeFromParent();
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -20,6 +21,7 @@ namespace {
 class FakeOffscreen : public OffscreenRenderer {
   public:
     enum class Mode { Paint, Fail, WrongSize } mode = Mode::Paint;
+    std::array<unsigned char, 4> paint{255, 0, 0, 255}; // straight colour, as a backend gives it
     Node* seen = nullptr;
     bool renderToImage(Node* node, int w, int h, Image& out) override {
         seen = node;
@@ -29,7 +31,7 @@ class FakeOffscreen : public OffscreenRenderer {
         out.height = h;
         out.rgba.clear();
         for (int i = 0; i < out.width * h; ++i)
-            out.rgba.insert(out.rgba.end(), {255, 0, 0, 255});
+            out.rgba.insert(out.rgba.end(), paint.begin(), paint.end());
         return true;
     }
 };
@@ -152,4 +154,41 @@ TEST_F(RenderFixture, InTheBackgroundTheFrameOnlyRendersAndTheOutcomeComesOnTheM
     EXPECT_TRUE(h.events("file").empty());
     EXPECT_TRUE(h.logged("taken.png"));
     EXPECT_TRUE(std::filesystem::is_directory(path("taken.png") + "/inner"));
+}
+
+// A JPEG keeps no alpha: what is partly transparent is saved over black, as the screen shows it,
+// not at its colour's full strength; a PNG keeps the colour and its alpha. At once and by the
+// file writer alike.
+TEST_F(RenderFixture, AJpegHoldsWhatIsPartlyTransparentOverBlack) {
+    auto fake = std::make_unique<FakeOffscreen>();
+    FakeOffscreen* backend = fake.get();
+    setOffscreenRenderer(std::move(fake));
+    struct Row {
+        std::array<unsigned char, 4> drawn;
+        std::array<int, 3> inJpeg;
+    };
+    const Row rows[] = {
+        {.drawn = {255, 255, 255, 128}, .inJpeg = {128, 128, 128}},
+        {.drawn = {200, 100, 50, 64}, .inJpeg = {50, 25, 13}},
+        {.drawn = {255, 255, 255, 0}, .inJpeg = {0, 0, 0}},
+        {.drawn = {220, 30, 30, 255}, .inJpeg = {220, 30, 30}},
+    };
+    for (const Row& row : rows) {
+        backend->paint = row.drawn;
+        ASSERT_TRUE(renderNodeToFile(poster.get(), 16, 16, "photo.jpg", ImageFormat::Jpeg));
+        ASSERT_TRUE(
+            renderNodeToFileInBackground(poster.get(), 16, 16, "later.jpg", ImageFormat::Jpeg, nullptr));
+        ASSERT_TRUE(renderNodeToFile(poster.get(), 16, 16, "poster.png"));
+        FileWriter::instance().finish();
+        for (const char* name : {"photo.jpg", "later.jpg"}) {
+            const Image jpeg = ImageCodec::decodeFile(path(name));
+            ASSERT_TRUE(jpeg.ok()) << name;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(jpeg.rgba[c], row.inJpeg[c], 3)
+                    << name << " channel " << c << " of alpha " << +row.drawn[3];
+        }
+        const Image png = ImageCodec::decodeFile(path("poster.png"));
+        ASSERT_TRUE(png.ok());
+        EXPECT_TRUE(std::equal(row.drawn.begin(), row.drawn.end(), png.rgba.begin()));
+    }
 }

@@ -27,7 +27,8 @@ class SdlSoftwareCanvas {
     // With texture copies of its own: what it and its renderer would have logged.
     std::vector<std::string> warnings() const;
 
-    // Clears to `background`, runs draw, and copies the result out.
+    // Clears to `background`, runs draw, and copies the result out in straight (not
+    // premultiplied) colour.
     bool render(const std::function<void(Renderer&)>& draw, Image& out, Color4 background = {0, 0, 0, 255});
 
   private:
@@ -36,6 +37,7 @@ class SdlSoftwareCanvas {
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::vector<std::string> warnings_;
+    std::vector<std::string>* kept_ = nullptr; // where warnings go: null logs them
 };
 
 } // namespace engine
