@@ -8,6 +8,9 @@
 // rendered and saved the poster's copy, and the worst of the whole run with what it did.
 //
 //   picture_arrival [--seconds N] [--explain]     every set, one line each
+//   picture_arrival --set I [--view WxH] [--end game|quit]
+//                                                 one set; the run ends in the frame after the
+//                                                 poster's copy went to the file writer
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,7 +152,11 @@ long residentKb() {
     return kb;
 }
 
-int runSet(const Set& set, double seconds, bool explain) {
+// How a run may end while the poster's copy is being written: the host's endGame (as the exit
+// board's yes), or a quit.
+enum class EndDuringCopy { None, Game, Quit };
+
+int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
     namespace fs = std::filesystem;
     engine::setLogToStderr(false);
     LoopbackServer server;
@@ -193,6 +200,7 @@ int runSet(const Set& set, double seconds, bool explain) {
     bool frameRunning = false, openAtStart = false;
     size_t writesAtStart = 0; // the file writer's writes under way when the frame began
     Clock::time_point frameStart, runStart = Clock::now();
+    bool copyHanded = false;
 
     desktop::HostOptions options;
     options.headless = true;
@@ -202,6 +210,8 @@ int runSet(const Set& set, double seconds, bool explain) {
     options.until = seconds;
     options.width = set.viewWidth;
     options.height = set.viewHeight;
+    // The frame that ends the run is the last: --stats (on stderr) times it too.
+    options.stats = end != EndDuringCopy::None;
     // Called before each frame: the frame before has ended.
     options.liveScript = [&](double hostTime) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -215,6 +225,7 @@ int runSet(const Set& set, double seconds, bool explain) {
             // The poster's copy is rendered in the frame that hands it to the file writer (or, with
             // no writer of its own, written in it), and its outcome reported in a later one.
             const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            copyHanded = copyHanded || handedAWrite;
             if (copySavedNow || handedAWrite)
                 copyFrame = std::max(copyFrame, ms);
             if (ms > worst) {
@@ -246,7 +257,17 @@ int runSet(const Set& set, double seconds, bool explain) {
         frameEvents.clear();
         frameRunning = true;
         frameStart = Clock::now();
-        return std::vector<desktop::ScriptCommand>{};
+        std::vector<desktop::ScriptCommand> commands;
+        if (copyHanded && end != EndDuringCopy::None) {
+            desktop::ScriptCommand command;
+            command.time = hostTime;
+            command.kind = end == EndDuringCopy::Game ? desktop::ScriptCommand::Kind::Host
+                                                      : desktop::ScriptCommand::Kind::Quit;
+            command.text = "endGame";
+            commands.push_back(command);
+            end = EndDuringCopy::None;
+        }
+        return commands;
     };
     const int code = desktop::DesktopHost(std::move(options)).run();
     engine::Recorder::instance().removeSink(sink);
@@ -271,18 +292,30 @@ int main(int argc, char** argv) {
     double seconds = 10;
     int only = -1;
     bool explain = false;
+    int viewWidth = 0, viewHeight = 0;
+    EndDuringCopy end = EndDuringCopy::None;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--seconds" && i + 1 < argc)
             seconds = std::atof(argv[++i]);
+        else if (option == "--view" && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &viewWidth, &viewHeight);
+        else if (option == "--end" && i + 1 < argc)
+            end = std::string(argv[++i]) == "quit" ? EndDuringCopy::Quit : EndDuringCopy::Game;
         else if (option == "--set" &&
                  i + 1 < argc) // one set, in this process (the parent starts one per set)
             only = std::atoi(argv[++i]);
         else if (option == "--explain")
             explain = true;
     }
-    if (only >= 0 && only < static_cast<int>(std::size(kSets)))
-        return runSet(kSets[only], seconds, explain);
+    if (only >= 0 && only < static_cast<int>(std::size(kSets))) {
+        Set set = kSets[only];
+        if (viewWidth > 0 && viewHeight > 0) {
+            set.viewWidth = viewWidth;
+            set.viewHeight = viewHeight;
+        }
+        return runSet(set, seconds, explain, end);
+    }
 
     std::printf("%-10s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s  %s\n", "pictures", "view", "arrived",
                 "peak MB", "late MB", "pics MB", "delivery", "arriving", "p99 arr.", "copy", "worst",
