@@ -8,9 +8,11 @@
 // rendered and saved the poster's copy, and the worst of the whole run with what it did.
 //
 //   picture_arrival [--seconds N] [--explain]     every set, one line each
-//   picture_arrival --set I [--view WxH] [--end game|quit]
-//                                                 one set; the run ends in the frame after the
-//                                                 poster's copy went to the file writer
+//   picture_arrival --set I [--view WxH] [--window] [--end game|quit]
+//                                                 one set (in a window: needs a display); the
+//                                                 run ends in the frame after the poster's copy
+//                                                 went to the file writer; stderr: the frames
+//                                                 while the writer worked
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,7 +158,8 @@ long residentKb() {
 // board's yes), or a quit.
 enum class EndDuringCopy { None, Game, Quit };
 
-int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
+// single: this set alone, asked for by --set (the parent's own runs of the sets say no more).
+int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool window, bool single) {
     namespace fs = std::filesystem;
     engine::setLogToStderr(false);
     LoopbackServer server;
@@ -190,6 +193,7 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
     });
 
     std::vector<double> arriving;  // ms of logic of each frame while pictures were on their way
+    std::vector<double> writing;   // ... and while the file writer had a write under way
     double worstDelivery = 0;      // the worst frame that delivered a picture
     double copyFrame = -1;         // the worst frame that rendered or saved the poster's copy (-1: none)
     double worst = 0, worstAt = 0; // the worst frame of the whole run, its host time
@@ -203,7 +207,7 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
     bool copyHanded = false;
 
     desktop::HostOptions options;
-    options.headless = true;
+    options.headless = !window;
     options.dataDir = data.string();
     options.online = true;
     options.webBase = server.url("");
@@ -220,6 +224,8 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
             if (openAtStart || open > 0)
                 arriving.push_back(ms);
+            if (writesAtStart > 0)
+                writing.push_back(ms);
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
             // The poster's copy is rendered in the frame that hands it to the file writer (or, with
@@ -271,6 +277,9 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end) {
     };
     const int code = desktop::DesktopHost(std::move(options)).run();
     engine::Recorder::instance().removeSink(sink);
+    if (single)
+        std::fprintf(stderr, "frames while the writer worked: %zu, p99 %.2f ms, worst %.2f ms\n",
+                     writing.size(), percentile(writing, 0.99), percentile(writing, 1));
     fs::remove_all(data);
 
     const std::string view = std::to_string(set.viewWidth) + "x" + std::to_string(set.viewHeight);
@@ -294,17 +303,22 @@ int main(int argc, char** argv) {
     bool explain = false;
     int viewWidth = 0, viewHeight = 0;
     EndDuringCopy end = EndDuringCopy::None;
+    bool window = false, single = true;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--seconds" && i + 1 < argc)
             seconds = std::atof(argv[++i]);
         else if (option == "--view" && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &viewWidth, &viewHeight);
+        else if (option == "--window")
+            window = true;
         else if (option == "--end" && i + 1 < argc)
             end = std::string(argv[++i]) == "quit" ? EndDuringCopy::Quit : EndDuringCopy::Game;
         else if (option == "--set" &&
                  i + 1 < argc) // one set, in this process (the parent starts one per set)
             only = std::atoi(argv[++i]);
+        else if (option == "--of-all") // started by the parent
+            single = false;
         else if (option == "--explain")
             explain = true;
     }
@@ -314,7 +328,7 @@ int main(int argc, char** argv) {
             set.viewWidth = viewWidth;
             set.viewHeight = viewHeight;
         }
-        return runSet(set, seconds, explain, end);
+        return runSet(set, seconds, explain, end, window, single);
     }
 
     std::printf("%-10s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s  %s\n", "pictures", "view", "arrived",
@@ -326,8 +340,8 @@ int main(int argc, char** argv) {
         const std::string index = std::to_string(set), length = std::to_string(seconds);
         pid_t pid = ::fork();
         if (pid == 0) {
-            ::execl("/proc/self/exe", argv[0], "--seconds", length.c_str(), "--set", index.c_str(),
-                    explain ? "--explain" : nullptr, nullptr);
+            ::execl("/proc/self/exe", argv[0], "--of-all", "--seconds", length.c_str(), "--set",
+                    index.c_str(), explain ? "--explain" : nullptr, nullptr);
             ::_exit(127);
         }
         int status = 0;
