@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -509,6 +510,7 @@ TEST(DeliveryLineExit, APreparationGivenUpIsNotWaitedForWhenTheProgramEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            ::alarm(120); // a program that waits for it at exit dies of the alarm, not of old age
             auto begun = std::make_shared<std::promise<void>>();
             auto never = std::make_shared<std::promise<void>>();
             HandleOwner owner;

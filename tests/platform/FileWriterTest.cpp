@@ -1,6 +1,7 @@
 #include "engine/platform/FileWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -189,6 +190,7 @@ TEST(FileWriterExit, AWriteGivenUpIsNotWaitedForWhenTheProgramEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            ::alarm(120); // a program that waits for it at exit dies of the alarm, not of old age
             engine::setLogToStderr(false);
             auto started = std::make_shared<std::promise<void>>();
             auto never = std::make_shared<std::promise<void>>();
