@@ -24,6 +24,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
@@ -334,13 +335,20 @@ void DesktopHost::finish() {
         return;
     }
     started_ = false;
+    // One bound for the whole wait of the end: the writes, then a picture being decoded.
+    const auto waitEnds = std::chrono::steady_clock::now() + engine::FileWriter::kEndWait;
     // The application object ends the audio engine; it goes while the services still stand.
+    // Its teardown waits for the writes under way.
     ownedApp_.reset();
     game::destroyApplication();
     app_ = nullptr;
     // Transfers and a picture still being decoded end here, not at the program's exit: their
-    // memory counts in --stats, and nothing of them reaches the trace after its end line.
-    engine::HttpClient::instance().shutdown();
+    // memory counts in --stats, and nothing of them reaches the trace after its end line. A run
+    // that never used the network has no client to end.
+    if (engine::HttpClient* client = engine::HttpClient::existingInstance())
+        client->shutdown(
+            std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       waitEnds - std::chrono::steady_clock::now())));
     recordEnd();
     trace_.close();
     canvas_.reset();

@@ -20,8 +20,9 @@ void createApplication() {
 }
 
 void destroyApplication() {
-    // However the loop ended (a run's time up included), a save under way is done before the
-    // host's teardown, and its outcome reaches the settings and the trace.
+    // However the loop ended (the game's own end, a quit, a run's time up), this is where a save
+    // under way is waited for, after the last frame and before the host's teardown, so its
+    // outcome reaches the settings and the trace.
     engine::FileWriter::instance().finish();
     application.reset();
 }

@@ -8,6 +8,11 @@
 // rendered and saved the poster's copy, and the worst of the whole run with what it did.
 //
 //   picture_arrival [--seconds N] [--explain]     every set, one line each
+//   picture_arrival --set I [--view WxH] [--window] [--end game|quit]
+//                                                 one set (in a window: needs a display); the
+//                                                 run ends in the frame after the poster's copy
+//                                                 went to the file writer; stderr: the frames
+//                                                 while the writer worked
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,7 +154,12 @@ long residentKb() {
     return kb;
 }
 
-int runSet(const Set& set, double seconds, bool explain) {
+// How a run may end while the poster's copy is being written: the host's endGame (as the exit
+// board's yes), or a quit.
+enum class EndDuringCopy { None, Game, Quit };
+
+// single: this set alone, asked for by --set (the parent's own runs of the sets say no more).
+int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool window, bool single) {
     namespace fs = std::filesystem;
     engine::setLogToStderr(false);
     LoopbackServer server;
@@ -183,6 +193,7 @@ int runSet(const Set& set, double seconds, bool explain) {
     });
 
     std::vector<double> arriving;  // ms of logic of each frame while pictures were on their way
+    std::vector<double> writing;   // ... and while the file writer had a write under way
     double worstDelivery = 0;      // the worst frame that delivered a picture
     double copyFrame = -1;         // the worst frame that rendered or saved the poster's copy (-1: none)
     double worst = 0, worstAt = 0; // the worst frame of the whole run, its host time
@@ -193,15 +204,18 @@ int runSet(const Set& set, double seconds, bool explain) {
     bool frameRunning = false, openAtStart = false;
     size_t writesAtStart = 0; // the file writer's writes under way when the frame began
     Clock::time_point frameStart, runStart = Clock::now();
+    bool copyHanded = false;
 
     desktop::HostOptions options;
-    options.headless = true;
+    options.headless = !window;
     options.dataDir = data.string();
     options.online = true;
     options.webBase = server.url("");
     options.until = seconds;
     options.width = set.viewWidth;
     options.height = set.viewHeight;
+    // The frame that ends the run is the last: --stats (on stderr) times it too.
+    options.stats = end != EndDuringCopy::None;
     // Called before each frame: the frame before has ended.
     options.liveScript = [&](double hostTime) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -210,11 +224,14 @@ int runSet(const Set& set, double seconds, bool explain) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
             if (openAtStart || open > 0)
                 arriving.push_back(ms);
+            if (writesAtStart > 0)
+                writing.push_back(ms);
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
             // The poster's copy is rendered in the frame that hands it to the file writer (or, with
             // no writer of its own, written in it), and its outcome reported in a later one.
             const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            copyHanded = copyHanded || handedAWrite;
             if (copySavedNow || handedAWrite)
                 copyFrame = std::max(copyFrame, ms);
             if (ms > worst) {
@@ -246,10 +263,23 @@ int runSet(const Set& set, double seconds, bool explain) {
         frameEvents.clear();
         frameRunning = true;
         frameStart = Clock::now();
-        return std::vector<desktop::ScriptCommand>{};
+        std::vector<desktop::ScriptCommand> commands;
+        if (copyHanded && end != EndDuringCopy::None) {
+            desktop::ScriptCommand command;
+            command.time = hostTime;
+            command.kind = end == EndDuringCopy::Game ? desktop::ScriptCommand::Kind::Host
+                                                      : desktop::ScriptCommand::Kind::Quit;
+            command.text = "endGame";
+            commands.push_back(command);
+            end = EndDuringCopy::None;
+        }
+        return commands;
     };
     const int code = desktop::DesktopHost(std::move(options)).run();
     engine::Recorder::instance().removeSink(sink);
+    if (single)
+        std::fprintf(stderr, "frames while the writer worked: %zu, p99 %.2f ms, worst %.2f ms\n",
+                     writing.size(), percentile(writing, 0.99), percentile(writing, 1));
     fs::remove_all(data);
 
     const std::string view = std::to_string(set.viewWidth) + "x" + std::to_string(set.viewHeight);
@@ -271,18 +301,35 @@ int main(int argc, char** argv) {
     double seconds = 10;
     int only = -1;
     bool explain = false;
+    int viewWidth = 0, viewHeight = 0;
+    EndDuringCopy end = EndDuringCopy::None;
+    bool window = false, single = true;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--seconds" && i + 1 < argc)
             seconds = std::atof(argv[++i]);
+        else if (option == "--view" && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &viewWidth, &viewHeight);
+        else if (option == "--window")
+            window = true;
+        else if (option == "--end" && i + 1 < argc)
+            end = std::string(argv[++i]) == "quit" ? EndDuringCopy::Quit : EndDuringCopy::Game;
         else if (option == "--set" &&
                  i + 1 < argc) // one set, in this process (the parent starts one per set)
             only = std::atoi(argv[++i]);
+        else if (option == "--of-all") // started by the parent
+            single = false;
         else if (option == "--explain")
             explain = true;
     }
-    if (only >= 0 && only < static_cast<int>(std::size(kSets)))
-        return runSet(kSets[only], seconds, explain);
+    if (only >= 0 && only < static_cast<int>(std::size(kSets))) {
+        Set set = kSets[only];
+        if (viewWidth > 0 && viewHeight > 0) {
+            set.viewWidth = viewWidth;
+            set.viewHeight = viewHeight;
+        }
+        return runSet(set, seconds, explain, end, window, single);
+    }
 
     std::printf("%-10s %-9s %9s %9s %9s %9s %9s %9s %9s %9s %9s  %s\n", "pictures", "view", "arrived",
                 "peak MB", "late MB", "pics MB", "delivery", "arriving", "p99 arr.", "copy", "worst",
@@ -293,8 +340,8 @@ int main(int argc, char** argv) {
         const std::string index = std::to_string(set), length = std::to_string(seconds);
         pid_t pid = ::fork();
         if (pid == 0) {
-            ::execl("/proc/self/exe", argv[0], "--seconds", length.c_str(), "--set", index.c_str(),
-                    explain ? "--explain" : nullptr, nullptr);
+            ::execl("/proc/self/exe", argv[0], "--of-all", "--seconds", length.c_str(), "--set",
+                    index.c_str(), explain ? "--explain" : nullptr, nullptr);
             ::_exit(127);
         }
         int status = 0;

@@ -5,7 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/FileWriter.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
@@ -164,10 +163,10 @@ void Director::updateTransition(double dt) {
 }
 
 void Director::end() {
+    // The loop ends in this frame; what is being saved is waited for after it, in the host's
+    // teardown (game::destroyApplication, resetRuntime), as for any other end of the run.
     ended_ = true;
     animating_ = false;
-    // The host may end the process soon after: what is being saved is finished or given up now.
-    FileWriter::instance().finish();
     if (endHandler_)
         endHandler_();
 }

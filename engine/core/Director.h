@@ -61,7 +61,8 @@ class Director {
     }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // Ends the game loop, once background writes under way are finished or given up.
+    // Ends the game loop with the frame that calls it. Background writes
+    // under way are waited for by the teardown that follows (game::destroyApplication).
     void end();
     bool hasEnded() const { return ended_; }
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }

@@ -2,60 +2,73 @@
 
 namespace engine {
 
+DeliveryLine::DeliveryLine() : state_(std::make_shared<State>()) {}
+
 DeliveryLine::~DeliveryLine() {
     shutdown();
 }
 
 void DeliveryLine::push(HttpResponse response, Handle owner, Prepare prepare, Post post) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    State& s = *state_;
+    std::lock_guard<std::mutex> lock(s.mutex);
     // Posting under the lock keeps it in order with what the line's thread posts.
-    if (items_.empty() && !busy_ && !held_ && !prepare) {
+    if (s.items.empty() && !s.busy && !s.held && !prepare) {
         post(std::move(response));
         return;
     }
-    items_.push_back({std::move(response), std::move(owner), std::move(prepare), std::move(post)});
+    s.items.push_back({std::move(response), std::move(owner), std::move(prepare), std::move(post)});
     if (!thread_.joinable())
-        thread_ = std::thread([this] { run(); });
-    wake_.notify_one();
+        thread_ = std::thread([state = state_, generation = s.generation] { run(state, generation); });
+    s.wake.notify_one();
 }
 
-void DeliveryLine::shutdown() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        items_.clear();
-        if (!thread_.joinable())
-            return;
-        stopping_ = true;
+bool DeliveryLine::shutdown(std::chrono::milliseconds wait) {
+    State& s = *state_;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.items.clear();
+    if (!thread_.joinable())
+        return true;
+    s.stopping = true;
+    s.wake.notify_all();
+    if (!s.idle.wait_for(lock, wait, [&s] { return !s.busy; })) {
+        // The step cannot be stopped; its thread holds the state it needs and ends by itself.
+        ++s.generation;
+        s.busy = false;
+        s.stopping = false;
+        thread_.detach();
+        return false;
     }
-    wake_.notify_all();
-    thread_.join();
-    std::lock_guard<std::mutex> lock(mutex_);
-    thread_ = std::thread();
-    stopping_ = false;
+    std::thread stopped = std::move(thread_);
+    lock.unlock();
+    stopped.join();
+    lock.lock();
+    s.stopping = false;
+    return true;
 }
 
 void DeliveryLine::hold(bool held) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = held;
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->held = held;
     }
-    wake_.notify_all();
+    state_->wake.notify_all();
 }
 
 size_t DeliveryLine::waiting() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return items_.size() + (busy_ ? 1 : 0);
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->items.size() + (state_->busy ? 1 : 0);
 }
 
-void DeliveryLine::run() {
-    std::unique_lock<std::mutex> lock(mutex_);
+void DeliveryLine::run(const std::shared_ptr<State>& state, unsigned generation) {
+    State& s = *state;
+    std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (!held_ && !items_.empty()); });
-        if (stopping_)
+        s.wake.wait(lock, [&s] { return s.stopping || (!s.held && !s.items.empty()); });
+        if (s.stopping)
             return;
-        Item item = std::move(items_.front());
-        items_.pop_front();
-        busy_ = true;
+        Item item = std::move(s.items.front());
+        s.items.pop_front();
+        s.busy = true;
         lock.unlock();
         // Nobody would read the work of an owner that has gone.
         if (item.prepare && item.response.succeeded && item.owner.alive()) {
@@ -66,13 +79,17 @@ void DeliveryLine::run() {
             }
         }
         lock.lock();
-        busy_ = false;
-        if (stopping_)
+        // Given up by shutdown while it prepared: the item goes with this thread.
+        if (generation != s.generation)
+            return;
+        s.busy = false;
+        s.idle.notify_all();
+        if (s.stopping)
             return;
         // Held during the work: it waits at the head of the line.
-        if (held_) {
-            items_.push_front(std::move(item));
-            items_.front().prepare = nullptr;
+        if (s.held) {
+            s.items.push_front(std::move(item));
+            s.items.front().prepare = nullptr;
             continue;
         }
         item.post(std::move(item.response));

@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <map>
 
@@ -16,9 +17,18 @@ namespace {
 const char* const kTag = "http";
 }
 
+namespace {
+std::atomic<bool> instanceMade{false};
+}
+
 HttpClient& HttpClient::instance() {
     static HttpClient client;
+    instanceMade.store(true, std::memory_order_release);
     return client;
+}
+
+HttpClient* HttpClient::existingInstance() {
+    return instanceMade.load(std::memory_order_acquire) ? &instance() : nullptr;
 }
 
 HttpClient::HttpClient() : transport_(std::make_shared<CurlTransport>()) {
@@ -72,7 +82,7 @@ HttpLimits HttpClient::limits() const {
     return limits_;
 }
 
-void HttpClient::shutdown() {
+void HttpClient::shutdown(std::chrono::milliseconds prepareWait) {
     bool running = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -88,7 +98,7 @@ void HttpClient::shutdown() {
         thread_.join();
     }
     // What the transfers finished and is still on its way goes too.
-    line_.shutdown();
+    line_.shutdown(prepareWait);
     if (running) {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = false;

@@ -3,6 +3,7 @@
 // handed to the main-thread queue in the order the transfers finished, after its request's
 // prepare step if it has one (on the delivery line's thread); its callback runs there only
 // while the request's owner is alive.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,6 +23,9 @@ class HttpClient {
     using Callback = std::function<void(const HttpResponse&)>;
 
     static HttpClient& instance();
+    // The shared client if anything has asked for it, else null: a run that never used the
+    // network starts no transfer library at its end.
+    static HttpClient* existingInstance();
 
     HttpClient();
     ~HttpClient();
@@ -39,9 +43,10 @@ class HttpClient {
     HttpLimits limits() const;
 
     // Cancels the running transfers, drops queued requests and responses not yet delivered and
-    // joins the threads; nothing of them is delivered. Safe to call more than once; a later
-    // get() starts the threads again.
-    void shutdown();
+    // joins the threads; nothing of them is delivered. A response still being prepared is waited
+    // for up to prepareWait, then given up (DeliveryLine::shutdown). Safe to call more than once;
+    // a later get() starts the threads again.
+    void shutdown(std::chrono::milliseconds prepareWait = DeliveryLine::kShutdownWait);
 
     // For tests: finished responses wait in the delivery line (in order) while held.
     void holdDeliveries(bool held) { line_.hold(held); }

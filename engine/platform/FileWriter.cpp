@@ -1,6 +1,17 @@
 #include "engine/platform/FileWriter.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <exception>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
@@ -8,26 +19,45 @@
 
 namespace engine {
 
-FileWriter& FileWriter::instance() {
-    static FileWriter writer;
-    return writer;
+namespace {
+
+// How far below the main thread the writer runs: it still gets some time on a busy core, so
+// the end's wait is not spent waiting for a thread that never runs.
+constexpr int kNiceSteps = 10;
+constexpr int kNiceMost = 19;
+
+// Nothing a write does is urgent, and on one core it would take the frame's time.
+void lowerThisThread() {
+#if defined(__linux__)
+    // On Linux a nice value given for a thread id is that thread's alone. Where it cannot be
+    // changed the writer runs as before.
+    const auto self = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && now < kNiceMost)
+        ::setpriority(PRIO_PROCESS, self, std::min(now + kNiceSteps, kNiceMost));
+#endif
 }
 
-// The queue the thread posts to is made first, so that it is destroyed after the writer.
+// A large picture's pixels and encoding would otherwise stay with the thread's heap (the
+// allocator keeps what it freed) until the next write, for the rest of the run.
+void giveMemoryBack() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+FileWriter& FileWriter::instance() {
+    // Never destroyed: a write given up may still be making its bytes when the program exits,
+    // and its thread must find the writer (and the queue it posts to, as lasting) in place.
+    static FileWriter* writer = new FileWriter;
+    return *writer;
+}
+
 FileWriter::FileWriter() {
     MainQueue::instance();
-}
-
-FileWriter::~FileWriter() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-        jobs_.clear();
-        abandoned_ = true;
-    }
-    wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
 }
 
 void FileWriter::write(std::string path, Produce produce, Done done) {
@@ -35,21 +65,19 @@ void FileWriter::write(std::string path, Produce produce, Done done) {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back({std::move(path), std::move(produce), std::move(done)});
         if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
+            thread_ = std::thread([this, generation = generation_] { run(generation); });
     }
     wake_.notify_one();
 }
 
-void FileWriter::run() {
+void FileWriter::run(unsigned generation) {
+    lowerThisThread();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (stop_)
-            return;
+        wake_.wait(lock, [this] { return !jobs_.empty(); });
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
-        abandoned_ = false;
         runningPath_ = job.path;
         runningDone_ = std::move(job.done);
         lock.unlock();
@@ -66,25 +94,32 @@ void FileWriter::run() {
         }
         job.produce = nullptr; // the picture it holds goes now, not with the next job
         lock.lock();
-        // A write given up before it began is not made; one already being made cannot be
-        // stopped, but it was reported as not written.
-        const bool start = written && !abandoned_;
+        // Given up while its bytes were being made: it is not written, and nobody waits for
+        // this thread any more.
+        if (generation != generation_)
+            return;
         lock.unlock();
-        if (start)
+        if (written)
             written = FileUtils::replaceFile(job.path, bytes.data(), bytes.size(), why);
+        const size_t size = bytes.size();
+        bytes = {};
         lock.lock();
-
+        if (generation != generation_)
+            return; // given up while the file was being replaced; reported as not written
         busy_ = false;
-        if (!abandoned_) {
-            outcomes_.push_back({.path = std::move(job.path),
-                                 .bytes = bytes.size(),
-                                 .written = written,
-                                 .why = std::move(why),
-                                 .done = std::move(runningDone_)});
-            MainQueue::instance().post([] { FileWriter::instance().deliver(); });
-        }
+        outcomes_.push_back({.path = std::move(job.path),
+                             .bytes = size,
+                             .written = written,
+                             .why = std::move(why),
+                             .done = std::move(runningDone_)});
         runningDone_ = nullptr;
+        MainQueue::instance().post([] { FileWriter::instance().deliver(); });
         idle_.notify_all();
+        if (jobs_.empty()) {
+            lock.unlock();
+            giveMemoryBack();
+            lock.lock();
+        }
     }
 }
 
@@ -92,13 +127,15 @@ bool FileWriter::finish(std::chrono::milliseconds wait) {
     bool complete = true;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        // A write given up earlier that is still being made is not waited for again.
-        complete = idle_.wait_for(lock, wait, [this] { return jobs_.empty() && (!busy_ || abandoned_); });
+        complete = idle_.wait_for(lock, wait, [this] { return jobs_.empty() && !busy_; });
         if (!complete) {
-            if (busy_ && !abandoned_) {
-                abandoned_ = true;
+            if (busy_) {
                 outcomes_.push_back({.path = runningPath_, .givenUp = true, .done = std::move(runningDone_)});
                 runningDone_ = nullptr;
+                busy_ = false;
+                // The thread ends by itself once its bytes are made; a later write starts another.
+                ++generation_;
+                thread_.detach();
             }
             for (Job& job : jobs_)
                 outcomes_.push_back(
@@ -112,7 +149,7 @@ bool FileWriter::finish(std::chrono::milliseconds wait) {
 
 size_t FileWriter::pending() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size() + (busy_ && !abandoned_ ? 1 : 0) + outcomes_.size();
+    return jobs_.size() + (busy_ ? 1 : 0) + outcomes_.size();
 }
 
 void FileWriter::deliver() {

@@ -3,8 +3,10 @@
 namespace engine {
 
 MainQueue& MainQueue::instance() {
-    static MainQueue queue;
-    return queue;
+    // Never destroyed: a background thread given up at the end (a write, a decode) may still
+    // post to it while the program exits.
+    static MainQueue* queue = new MainQueue;
+    return *queue;
 }
 
 void MainQueue::post(std::function<void()> task) {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -16,9 +19,12 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/ScriptParser.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/Handle.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace {
 
@@ -433,6 +439,85 @@ TEST_F(HeadlessRun, StatsPeakMemoryTakesInADecodeThatOutlivesTheLoop) {
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(stats.IsObject());
     EXPECT_GE(stats["peak_rss_kb"].GetInt64(), static_cast<long long>(kHeld / 1024));
+}
+
+// Runs a call when the application object goes: the first step of the host's teardown, once
+// the game loop has ended.
+class ApplicationWithLastWord : public desktoptest::ProbeApplication {
+  public:
+    explicit ApplicationWithLastWord(std::function<void()> last) : last_(std::move(last)) {}
+    ~ApplicationWithLastWord() override { last_(); }
+
+  private:
+    std::function<void()> last_;
+};
+
+// The game ended (the host's endGame, as the exit board's yes does) or the run quit while a
+// save is under way: the loop stops in that frame and the save is waited for after it. The
+// save's bytes are let go only once the loop has ended, so a frame that waited for it would
+// wait in vain and give it up; the teardown waits, and its outcome reaches the settings file.
+TEST_F(HeadlessRun, AnEndDuringASaveStopsTheLoopInItsFrameAndTheTeardownWaitsForTheSave) {
+    struct Row {
+        const char* why;
+        const char* script;
+        double gameSeconds; // when the loop stopped: endGame stops it in the frame it arrives in
+    };
+    const Row rows[] = {
+        {.why = "game", .script = "at 0.5 host endGame\n", .gameSeconds = 29.0 / 60},
+        {.why = "quit", .script = "at 0.5 quit\n", .gameSeconds = 30.0 / 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::filesystem::remove_all(dir.file("data"));
+        auto options = desktoptest::probeOptions(dir.path());
+        options.stats = true;
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        size_t underWayAtTheEnd = 0;
+        options.applicationFactory = [&] {
+            return std::make_unique<ApplicationWithLastWord>([&] {
+                underWayAtTheEnd = engine::FileWriter::instance().pending();
+                release->set_value();
+            });
+        };
+        bool handed = false;
+        options.liveScript = [&](double t) {
+            if (!handed && t >= 0.25) {
+                handed = true;
+                engine::FileWriter::instance().write(
+                    engine::FileUtils::instance().writableFile("copy.png"),
+                    [released](std::vector<unsigned char>& bytes, std::string&) {
+                        released.wait();
+                        bytes.assign({'w', 'h', 'o', 'l', 'e'});
+                        return true;
+                    },
+                    [](bool written) { engine::SettingsStore::instance().setBool("copySaved", written); });
+            }
+            return std::vector<desktop::ScriptCommand>{};
+        };
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(run(row.script, options), 0);
+        rapidjson::Document stats = statsOf(testing::internal::GetCapturedStderr());
+        ASSERT_TRUE(stats.IsObject());
+        EXPECT_EQ(stats["frames"].GetInt(), 30);
+        EXPECT_NEAR(stats["game_seconds"].GetDouble(), row.gameSeconds, 1e-3)
+            << "no game frame after the end";
+        EXPECT_EQ(underWayAtTheEnd, 1u) << "the loop ended with the save still under way";
+
+        auto lines = trace();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::string(lines.back()["why"].GetString()), row.why);
+        int copies = 0;
+        for (const auto& file : only(lines, "file"))
+            copies += std::string(file["name"].GetString()) == "copy.png";
+        EXPECT_EQ(copies, 1);
+        std::ifstream copy(dir.file("data/copy.png"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "whole");
+        std::ifstream settingsFile(dir.file("data/settings.json"));
+        const std::string saved{std::istreambuf_iterator<char>(settingsFile), {}};
+        EXPECT_NE(saved.find("\"copySaved\""), std::string::npos) << saved;
+        EXPECT_NE(saved.find("true"), std::string::npos) << saved;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -456,6 +457,80 @@ TEST_F(HttpClientTest, AnOwnerGoneWhileItsResponseIsPreparedGetsNothingAndNothin
     MainQueue::instance().drain();
     EXPECT_FALSE(prepared);
     EXPECT_FALSE(ran);
+}
+
+// A prepare step that outlives what it was handed to: its state is shared, and it says when it
+// has begun and when it is done.
+struct LoosePreparation {
+    struct State {
+        std::promise<void> begun, release, done;
+        std::shared_future<void> released = release.get_future().share();
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+    HttpRequest::Prepare step() {
+        return [state = state](const HttpResponse&) -> std::any {
+            state->begun.set_value();
+            state->released.wait();
+            state->done.set_value();
+            return 1;
+        };
+    }
+};
+
+TEST_F(HttpClientTest, ShutdownGivesUpAPreparationPastItsBoundAndNeverWaitsForItAgain) {
+    LoosePreparation decode;
+    HttpRequest picture;
+    picture.url = server.url("/ok");
+    picture.owner = owner.handle();
+    picture.prepare = decode.step();
+    bool ran = false;
+    client.get(picture, [&](const HttpResponse&) { ran = true; });
+    decode.state->begun.get_future().wait();
+
+    client.shutdown(std::chrono::milliseconds(0));
+    EXPECT_EQ(client.deliveriesWaiting(), 0u);
+    // The line works on while the step given up still runs, and a later end does not wait.
+    HttpRequest next = picture;
+    next.prepare = [](const HttpResponse&) -> std::any { return 2; };
+    std::optional<HttpResponse> got;
+    client.get(next, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(drainUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(std::any_cast<int>(got->prepared), 2);
+    client.shutdown();
+
+    decode.state->release.set_value();
+    decode.state->done.get_future().wait();
+    MainQueue::instance().drain();
+    EXPECT_FALSE(ran) << "what was given up is never delivered";
+    EXPECT_EQ(recorded.events("http_done").size(), 1u);
+}
+
+// The program ends although a decode it gave up will never be done.
+TEST(DeliveryLineExit, APreparationGivenUpIsNotWaitedForWhenTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(120); // a program that waits for it at exit dies of the alarm, not of old age
+            auto begun = std::make_shared<std::promise<void>>();
+            auto never = std::make_shared<std::promise<void>>();
+            HandleOwner owner;
+            HttpResponse response;
+            response.succeeded = true;
+            auto line = std::make_unique<engine::DeliveryLine>();
+            line->push(
+                response, owner.handle(),
+                [begun, never](const HttpResponse&) -> std::any {
+                    begun->set_value();
+                    never->get_future().wait();
+                    return 1;
+                },
+                [](HttpResponse) {});
+            begun->get_future().wait();
+            const bool complete = line->shutdown(std::chrono::milliseconds(0));
+            line.reset(); // and its own end does not wait either
+            std::exit(complete ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/platform/FileWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -32,13 +33,14 @@ FileWriter::Produce text(std::string content) {
 // A write whose bytes are made only once the test lets it, so that it is under way at a
 // moment the test chooses.
 struct HeldWrite {
-    std::promise<void> started, release;
+    std::promise<void> started, release, produced;
     std::shared_future<void> released = release.get_future().share();
     FileWriter::Produce produce(std::string content) {
         return [this, content](std::vector<unsigned char>& bytes, std::string&) {
             started.set_value();
             released.wait();
             bytes.assign(content.begin(), content.end());
+            produced.set_value();
             return true;
         };
     }
@@ -166,14 +168,43 @@ TEST_F(FileWriterTest, TheEndGivesUpWhatIsNotDoneWithinItsBound) {
     EXPECT_EQ(writer.pending(), 0u);
     EXPECT_TRUE(writer.finish(std::chrono::milliseconds(0))) << "what was given up is not waited for again";
 
-    // The write given up while its bytes were being made is not made once they are; the
-    // queued one never starts. A later write runs as usual.
-    held.release.set_value();
+    // A later write does not wait behind the one given up, whose bytes are still being made.
     writer.write(files.writableFile("later.txt"), text("later"), note("later"));
     drainUntilDone();
     EXPECT_EQ(outcomes.back(), "later written");
+    EXPECT_EQ(readText(files.writableFile("later.txt")), "later");
+
+    // Nor is the one given up written once its bytes are made; the queued one never starts.
+    held.release.set_value();
+    held.produced.get_future().wait();
+    EXPECT_TRUE(writer.finish());
     EXPECT_FALSE(queuedMade);
     EXPECT_FALSE(files.exists(files.writableFile("slow.png")));
     EXPECT_FALSE(files.exists(files.writableFile("queued.png")));
     EXPECT_EQ(outcomes.size(), 3u) << "the given-up write reports once";
+}
+
+// The program ends although a write it gave up is still making its bytes, and will never be
+// done: nothing at exit waits for it, and its thread touches nothing that exit takes away.
+TEST(FileWriterExit, AWriteGivenUpIsNotWaitedForWhenTheProgramEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(120); // a program that waits for it at exit dies of the alarm, not of old age
+            engine::setLogToStderr(false);
+            auto started = std::make_shared<std::promise<void>>();
+            auto never = std::make_shared<std::promise<void>>();
+            FileWriter::instance().write(
+                "/nonexistent/never.png",
+                [started, never](std::vector<unsigned char>&, std::string&) {
+                    started->set_value();
+                    never->get_future().wait();
+                    return false;
+                },
+                nullptr);
+            started->get_future().wait();
+            const bool complete = FileWriter::instance().finish(std::chrono::milliseconds(0));
+            std::exit(complete ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }

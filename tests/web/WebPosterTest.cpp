@@ -1,5 +1,6 @@
 // The web poster against the loopback server: download, show, save, cache, and the turn rules.
 #include "alerts/RingAlert.h"
+#include "game/CreateApplication.h"
 #include "shell/NativeMethods.h"
 #include "shell/ShellHooks.h"
 #include "web/WebFixture.h"
@@ -375,24 +376,36 @@ TEST_F(WebPosterTest, TheCopyIsWrittenAfterItsFrameAndAFailedWriteTakesBackTheTu
     }
 }
 
-TEST_F(WebPosterTest, TheGamesEndWaitsForTheCopyUnderWay) {
-    // The end as the host asks for it: endGame, handed to the main thread, ends the game loop.
+TEST_F(WebPosterTest, TheGamesEndStopsTheLoopInItsFrameAndItsTeardownWaitsForTheCopy) {
+    // endGame as the host asks for it (handed to the main thread, it ends the game loop), and a
+    // run that simply stops (a quit): the teardown is the same.
     shell::setEndGameHandler([] { engine::Director::instance().end(); });
     struct Row {
         const char* label;
+        bool endGame;
         bool failing;
-    } rows[] = {{"written", false}, {"the write fails", true}};
+    } rows[] = {
+        {.label = "endGame, written", .endGame = true, .failing = false},
+        {.label = "endGame, the write fails", .endGame = true, .failing = true},
+        {.label = "quit, written", .endGame = false, .failing = false},
+        {.label = "quit, the write fails", .endGame = false, .failing = true},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         h.director().startAnimation(); // after the row before ended the game
         RingAlert* poster = showTurnOneAfresh(row.failing);
         poster->onwebClose(nullptr); // marks the turn on the strength of the copy to come
         untilRerendered();
-        shell::native::endGame();
-        h.frames(1);
-        ASSERT_TRUE(h.director().hasEnded());
+        if (row.endGame) {
+            shell::native::endGame();
+            const long long before = h.director().getFrameCount();
+            h.frames(3);
+            ASSERT_TRUE(h.director().hasEnded());
+            EXPECT_EQ(h.director().getFrameCount(), before) << "the frame that takes the call is the last";
+        }
 
-        // The moment the loop has ended, the copy is whole on disk, or the turn unmarked.
+        // The teardown: once it is over, the copy is whole on disk, or the turn unmarked.
+        game::destroyApplication();
         EXPECT_EQ(engine::FileWriter::instance().pending(), 0u);
         EXPECT_EQ(settings().getBool("isWebPosterLoadedInCache1"), !row.failing);
         settings().open(settings().path());
