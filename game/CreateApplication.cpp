@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/FileWriter.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/AppDelegate.h"
 #include "shell/ShellHooks.h"
 
@@ -21,9 +22,11 @@ void createApplication() {
 
 void destroyApplication() {
     // However the loop ended (a run's time up included), a save under way is done before the
-    // host's teardown, and its outcome reaches the settings and the trace.
+    // host's teardown, and its outcome reaches the settings and the trace; then the settings
+    // are written, whatever set them last.
     engine::FileWriter::instance().finish();
     application.reset();
+    engine::SettingsStore::instance().flush();
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace engine {
 
@@ -168,6 +169,8 @@ void Director::end() {
     animating_ = false;
     // The host may end the process soon after: what is being saved is finished or given up now.
     FileWriter::instance().finish();
+    // The host may end the process without a frame more: the settings are written first.
+    SettingsStore::instance().flush();
     if (endHandler_)
         endHandler_();
 }
@@ -192,6 +195,8 @@ void Director::stepFrame() {
         inputQueue_.clear();
     }
     releaseQueue_.clear();
+    // Whatever the frame set (a queued host call's too, with the loop stopped) is written once.
+    SettingsStore::instance().flush();
 }
 
 void Director::stepSeconds(double seconds) {

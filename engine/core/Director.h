@@ -1,6 +1,6 @@
 #pragma once
 // The director owns the running scene, game time and the frame:
-//   main-thread queue, input, scheduler, actions, scene switch, (draw).
+//   main-thread queue, input, scheduler, actions, scene switch, settings written, (draw).
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -61,12 +61,14 @@ class Director {
     }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // Ends the game loop, once background writes under way are finished or given up.
+    // Ends the game loop, once background writes under way are finished or given up and the
+    // settings are written.
     void end();
     bool hasEnded() const { return ended_; }
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
 
     // One frame of kFrameSeconds. While the loop is stopped only the main-thread queue runs.
+    // The settings the frame set are written at its end.
     void stepFrame();
     void stepSeconds(double seconds);
     // Safe from any thread (host calls stamp their trace events with it).
