@@ -246,6 +246,25 @@ TEST_F(SettingsStoreTest, LeftoverTempFileDoesNotReplaceGoodFile) {
     EXPECT_EQ(again.getInt("getPosterTurnIndex"), 3);
 }
 
+// What was set and not yet written goes to the file when the store leaves it: for another
+// file, or at the process's exit (then without a `file` event: the trace may be gone).
+TEST_F(SettingsStoreTest, UnwrittenSetsAreWrittenWhenTheStoreLeavesItsFile) {
+    {
+        SettingsStore leaving;
+        leaving.open(path);
+        leaving.setInt("n", 5);
+        leaving.open(folder.file("other.json"));
+        EXPECT_EQ(recorded.events("file").size(), 1u);
+        leaving.setInt("m", 6);
+    }
+    EXPECT_EQ(recorded.events("file").size(), 1u);
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.getInt("n"), 5);
+    reopened.open(folder.file("other.json"));
+    EXPECT_EQ(reopened.getInt("m"), 6);
+}
+
 TEST_F(SettingsStoreTest, ResetDropsValuesAndKeepsFileUnlessAsked) {
     store.open(path);
     store.setInt("n", 1);
