@@ -162,6 +162,7 @@ int runSet(const Set& set, double seconds, bool explain) {
     // may be saved off the main thread, so what the events tell is kept under a lock.
     std::mutex mutex;
     int open = 0, requested = 0, arrived = 0, deliveredNow = 0;
+    int documentsNow = 0;      // documents taken in, each handed to the file writer to be saved
     bool copySavedNow = false; // a file of the poster's copy was written
     std::vector<engine::TraceEvent> frameEvents;
     int sink = engine::Recorder::instance().addSink([&](const engine::TraceEvent& e) {
@@ -170,6 +171,8 @@ int runSet(const Set& set, double seconds, bool explain) {
             frameEvents.push_back(e);
         if (e.ev == "file" && e.str("name").rfind("webPoster", 0) == 0)
             copySavedNow = true;
+        if (e.ev == "http_done" && !pictures.count(e.str("url")) && e.num("code") == 200)
+            ++documentsNow;
         if ((e.ev != "http" && e.ev != "http_done") || !pictures.count(e.str("url")))
             return;
         if (e.ev == "http") {
@@ -213,8 +216,10 @@ int runSet(const Set& set, double seconds, bool explain) {
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
             // The poster's copy is rendered in the frame that hands it to the file writer (or, with
-            // no writer of its own, written in it), and its outcome reported in a later one.
-            const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            // no writer of its own, written in it), and its outcome reported in a later one. The
+            // documents taken in are handed to it too.
+            const bool handedAWrite =
+                engine::FileWriter::instance().pending() > writesAtStart + static_cast<size_t>(documentsNow);
             if (copySavedNow || handedAWrite)
                 copyFrame = std::max(copyFrame, ms);
             if (ms > worst) {
@@ -242,6 +247,7 @@ int runSet(const Set& set, double seconds, bool explain) {
         openAtStart = open > 0;
         writesAtStart = engine::FileWriter::instance().pending();
         deliveredNow = 0;
+        documentsNow = 0;
         copySavedNow = false;
         frameEvents.clear();
         frameRunning = true;
