@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FileWriter.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/WebUrl.h"
@@ -83,24 +84,40 @@ void CrossPromoWebClient::logFailure(const HttpResponse& response) {
     log("onHttpRequestCompleted - Error buffer: %s", response.error.c_str());
 }
 
-bool CrossPromoWebClient::writeFileFromRequest(const HttpResponse& response, const Owner& owner,
-                                               std::string& documentPath) {
+void CrossPromoWebClient::writeFileFromRequest(const HttpResponse& response, const Owner& owner,
+                                               std::string& documentPath, Handle handle,
+                                               std::function<void()> load) {
     FileUtils& files = FileUtils::instance();
     documentPath = files.writableFile(owner.fileName);
     if (owner.logsPath)
         log("Path= %s", documentPath.c_str());
-    if (documentPath.empty())
-        return false;
+    auto loadIfWanted = [handle = std::move(handle), load = std::move(load)] {
+        if (handle)
+            load();
+    };
+    if (documentPath.empty()) {
+        loadIfWanted();
+        return;
+    }
     if (response.body.size() > HttpRequest::kDocumentBytes) {
         logPrint(LogPriority::Warn, "web", "%s not saved: body of %zu bytes", owner.fileName,
                  response.body.size());
-        return false;
+        loadIfWanted();
+        return;
     }
-    if (!files.writeAtomically(documentPath, response.body.data(), response.body.size())) {
-        logPrint(LogPriority::Warn, "web", "%s not saved, the previous copy stays", owner.fileName);
-        return false;
-    }
-    return true;
+    // The frame that takes the document in does not wait on the disk; the writer's failure line
+    // and `file` event come, on the main thread, before the loader's.
+    auto produce = [body = response.body](std::vector<unsigned char>& bytes, std::string&) {
+        bytes.assign(body.begin(), body.end());
+        return true;
+    };
+    FileWriter::instance().write(
+        documentPath, std::move(produce),
+        [fileName = owner.fileName, loadIfWanted = std::move(loadIfWanted)](bool written) {
+            if (!written)
+                logPrint(LogPriority::Warn, "web", "%s not saved, the previous copy stays", fileName);
+            loadIfWanted();
+        });
 }
 
 std::vector<char> CrossPromoWebClient::readDocument(const Owner& owner, std::string& documentPath) {

@@ -1,12 +1,13 @@
 #pragma once
 // The cross-promotion web client shared by the web poster, the more-games list and the title
-// screen's new-game icon. Documents are saved in the writable folder (atomically, so a failed
-// write keeps the previous copy) and read back from there; images are decoded straight from
-// the response, off the main thread, to at most the size they are drawn at on the largest view
-// (a larger picture keeps its size for layout and holds fewer pixels), within one budget for
-// every downloaded picture together. Every response is delivered on the main thread, in the
-// order the transfers finished, and only while its owner's handle is alive; owners check
-// isOnRunningScene() as well, so nothing reaches a screen that is being replaced.
+// screen's new-game icon. Documents are saved in the writable folder by the file writer
+// (atomically, so a failed write keeps the previous copy) and read back from there once saved;
+// images are decoded straight from the response, off the main thread, to at most the size they
+// are drawn at on the largest view (a larger picture keeps its size for layout and holds fewer
+// pixels), within one budget for every downloaded picture together. Every response is delivered
+// on the main thread, in the order the transfers finished, and only while its owner's handle is
+// alive; owners check isOnRunningScene() as well, so nothing reaches a screen that is being
+// replaced.
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,10 +51,14 @@ class CrossPromoWebClient {
     // The three lines of a failed exchange.
     static void logFailure(const engine::HttpResponse& response);
 
-    // Saves the body as the owner's document and sets documentPath. False (after a log line)
-    // when nothing was saved; the previous document then stays whole.
-    static bool writeFileFromRequest(const engine::HttpResponse& response, const Owner& owner,
-                                     std::string& documentPath);
+    // Sets documentPath and hands the body to the file writer, which replaces the owner's
+    // document off the main thread, in the order asked. Then, on the main thread, load reads it
+    // back: once the file holds the body, or (after a log line) when it could not be written and
+    // still holds the previous document. load runs only while handle is alive; at once when
+    // nothing could be handed over.
+    static void writeFileFromRequest(const engine::HttpResponse& response, const Owner& owner,
+                                     std::string& documentPath, engine::Handle handle,
+                                     std::function<void()> load);
     // The owner's saved document (empty when missing); sets documentPath.
     static std::vector<char> readDocument(const Owner& owner, std::string& documentPath);
     static long long documentSize(const Owner& owner);

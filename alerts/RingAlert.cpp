@@ -150,8 +150,8 @@ void RingAlert::onBannerRequestCompleted(const HttpResponse& response) {
 
 void RingAlert::writeFileFromRequest(const HttpResponse& response) {
     // A failed save leaves the previous document, which the loader then reads as usual.
-    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kPoster, documentPath);
-    loadDataWithRapidJson();
+    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kPoster, documentPath,
+                                              handles_.handle(), [this] { loadDataWithRapidJson(); });
 }
 
 void RingAlert::loadDataWithRapidJson() {

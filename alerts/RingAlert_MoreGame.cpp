@@ -248,8 +248,8 @@ void RingAlert_MoreGame::onMoreGamesRequestCompleted(const HttpResponse& respons
 }
 
 void RingAlert_MoreGame::writeFileFromRequest(const HttpResponse& response) {
-    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kMoreGames, documentPath);
-    loadDataWithRapidJson();
+    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kMoreGames, documentPath,
+                                              handles_.handle(), [this] { loadDataWithRapidJson(); });
 }
 
 void RingAlert_MoreGame::loadDataWithRapidJson() {

@@ -51,6 +51,8 @@ bool AppDelegate::launch() {
         store.setInt(settingsKeys::getPosterTurnIndex, 1);
         store.setBool(settingsKeys::isSound, true);
         store.setBool(settingsKeys::isFirstTime, true);
+        // Set before any frame, whose end would write them: on disk now, as a first run's record.
+        store.flush();
     }
 
     bannerAdLocation = 2;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/platform/FileWriter.h"
+#include "engine/platform/SettingsStore.h"
 #include "game/AppDelegate.h"
 #include "shell/ShellHooks.h"
 
@@ -22,9 +23,11 @@ void createApplication() {
 void destroyApplication() {
     // However the loop ended (the game's own end, a quit, a run's time up), this is where a save
     // under way is waited for, after the last frame and before the host's teardown, so its
-    // outcome reaches the settings and the trace.
+    // outcome reaches the settings and the trace; then the settings are written, whatever set
+    // them last.
     engine::FileWriter::instance().finish();
     application.reset();
+    engine::SettingsStore::instance().flush();
 }
 
 } // namespace game

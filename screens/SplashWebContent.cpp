@@ -83,8 +83,12 @@ void SplashWebContent::onNewGameIconRequestCompleted(const HttpResponse& respons
 }
 
 void SplashWebContent::writeFileFromRequest(const HttpResponse& response) {
-    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kSingleGame, documentPath_);
-    loadDataWithRapidJson();
+    // The title may have been left while the document was being saved.
+    CrossPromoWebClient::writeFileFromRequest(response, CrossPromoWebClient::kSingleGame, documentPath_,
+                                              handles_.handle(), [this] {
+                                                  if (titleShown())
+                                                      loadDataWithRapidJson();
+                                              });
 }
 
 void SplashWebContent::loadDataWithRapidJson() {

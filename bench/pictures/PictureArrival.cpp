@@ -172,6 +172,7 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
     // may be saved off the main thread, so what the events tell is kept under a lock.
     std::mutex mutex;
     int open = 0, requested = 0, arrived = 0, deliveredNow = 0;
+    int documentsNow = 0;      // documents taken in, each handed to the file writer to be saved
     bool copySavedNow = false; // a file of the poster's copy was written
     std::vector<engine::TraceEvent> frameEvents;
     int sink = engine::Recorder::instance().addSink([&](const engine::TraceEvent& e) {
@@ -180,6 +181,8 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
             frameEvents.push_back(e);
         if (e.ev == "file" && e.str("name").rfind("webPoster", 0) == 0)
             copySavedNow = true;
+        if (e.ev == "http_done" && !pictures.count(e.str("url")) && e.num("code") == 200)
+            ++documentsNow;
         if ((e.ev != "http" && e.ev != "http_done") || !pictures.count(e.str("url")))
             return;
         if (e.ev == "http") {
@@ -229,8 +232,10 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
             if (deliveredNow > 0)
                 worstDelivery = std::max(worstDelivery, ms);
             // The poster's copy is rendered in the frame that hands it to the file writer (or, with
-            // no writer of its own, written in it), and its outcome reported in a later one.
-            const bool handedAWrite = engine::FileWriter::instance().pending() > writesAtStart;
+            // no writer of its own, written in it), and its outcome reported in a later one. The
+            // documents taken in are handed to it too.
+            const bool handedAWrite =
+                engine::FileWriter::instance().pending() > writesAtStart + static_cast<size_t>(documentsNow);
             copyHanded = copyHanded || handedAWrite;
             if (copySavedNow || handedAWrite)
                 copyFrame = std::max(copyFrame, ms);
@@ -259,6 +264,7 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
         openAtStart = open > 0;
         writesAtStart = engine::FileWriter::instance().pending();
         deliveredNow = 0;
+        documentsNow = 0;
         copySavedNow = false;
         frameEvents.clear();
         frameRunning = true;

@@ -8,6 +8,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
 #include "engine/platform/Recorder.h"
+#include "engine/platform/SettingsStore.h"
 
 namespace engine {
 
@@ -167,6 +168,8 @@ void Director::end() {
     // teardown (game::destroyApplication, resetRuntime), as for any other end of the run.
     ended_ = true;
     animating_ = false;
+    // The host may end the process without a frame more: the settings are written first.
+    SettingsStore::instance().flush();
     if (endHandler_)
         endHandler_();
 }
@@ -191,6 +194,8 @@ void Director::stepFrame() {
         inputQueue_.clear();
     }
     releaseQueue_.clear();
+    // Whatever the frame set (a queued host call's too, with the loop stopped) is written once.
+    SettingsStore::instance().flush();
 }
 
 void Director::stepSeconds(double seconds) {

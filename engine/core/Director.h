@@ -1,6 +1,6 @@
 #pragma once
 // The director owns the running scene, game time and the frame:
-//   main-thread queue, input, scheduler, actions, scene switch, (draw).
+//   main-thread queue, input, scheduler, actions, scene switch, settings written, (draw).
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -61,13 +61,14 @@ class Director {
     }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // Ends the game loop with the frame that calls it. Background writes
-    // under way are waited for by the teardown that follows (game::destroyApplication).
+    // Ends the game loop with the frame that calls it, once the settings are written. Background
+    // writes under way are waited for by the teardown that follows (game::destroyApplication).
     void end();
     bool hasEnded() const { return ended_; }
     void setEndHandler(std::function<void()> handler) { endHandler_ = std::move(handler); }
 
     // One frame of kFrameSeconds. While the loop is stopped only the main-thread queue runs.
+    // The settings the frame set are written at its end.
     void stepFrame();
     void stepSeconds(double seconds);
     // Safe from any thread (host calls stamp their trace events with it).

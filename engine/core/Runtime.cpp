@@ -33,7 +33,7 @@ void resetRuntime() {
     FileWriter::instance().finish();
     Director::instance().reset();
     AudioEngine::instance().end();
-    SettingsStore::instance().reset();
+    SettingsStore::instance().reset(); // written first
     MainQueue::instance().clear();
 }
 

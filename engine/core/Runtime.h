@@ -18,7 +18,7 @@ inline constexpr const char* kSettingsFileName = "settings.json";
 
 void startRuntime(const RuntimeConfig& config);
 // Waits for the background writes (FileWriter::finish), then drops scenes, actions, timers,
-// textures, sounds, settings and recorded events.
+// textures, sounds, settings (written first) and recorded events.
 void resetRuntime();
 
 } // namespace engine

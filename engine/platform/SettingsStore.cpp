@@ -43,8 +43,15 @@ std::string SettingsStore::path() const {
     return path_;
 }
 
+SettingsStore::~SettingsStore() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (dirty_ && writable_)
+        save(false);
+}
+
 void SettingsStore::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    flushLocked();
     values_.clear();
     typeWarned_.clear();
     path_ = path;
@@ -90,17 +97,38 @@ void SettingsStore::moveAside(const std::string& why) {
              path_.c_str(), why.c_str(), aside.c_str());
 }
 
-bool SettingsStore::save() {
+bool SettingsStore::save(bool recorded) {
     if (!writable_)
         return true;
     std::string text, why;
     if (!SettingsFile::write(values_, text, why)) {
         // Half a file would read as corrupt next time: keep the last good one.
-        logPrint(LogPriority::Error, kTag, "settings not saved, %s kept as it was: %s", path_.c_str(),
-                 why.c_str());
+        if (recorded)
+            logPrint(LogPriority::Error, kTag, "settings not saved, %s kept as it was: %s", path_.c_str(),
+                     why.c_str());
         return false;
     }
+    if (!recorded) // at exit the trace and the log may be gone already
+        return FileUtils::replaceFile(path_, text.data(), text.size(), why);
     return FileUtils::instance().writeAtomically(path_, text.data(), text.size());
+}
+
+void SettingsStore::flushLocked() {
+    if (!dirty_)
+        return;
+    // Tried once: a folder that cannot be written is not retried every frame.
+    dirty_ = false;
+    save(); // a failed save is logged; the values stay in memory
+}
+
+void SettingsStore::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    flushLocked();
+}
+
+bool SettingsStore::dirty() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dirty_;
 }
 
 template <typename T> T SettingsStore::get(const std::string& key, T def) const {
@@ -159,7 +187,7 @@ void SettingsStore::set(const std::string& key, Value value) {
         std::lock_guard<std::mutex> lock(mutex_);
         values_[key] = std::move(value);
         typeWarned_.erase(key);
-        save(); // a failed save is logged; the value stays in memory
+        dirty_ = writable_;
     }
     TraceField field("value", false);
     field.value = std::move(traced);
@@ -188,7 +216,10 @@ void SettingsStore::reset(bool removeFile) {
     if (removeFile && !path_.empty()) {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
+    } else {
+        flushLocked();
     }
+    dirty_ = false;
     values_.clear();
     typeWarned_.clear();
     path_.clear();

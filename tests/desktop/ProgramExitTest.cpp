@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -198,6 +199,12 @@ TEST(Program, StopSignalEndsARunCleanlyInAWindowAndHeadless) {
         settings.Parse(readText(dir.file("data/") + engine::kSettingsFileName).c_str());
         ASSERT_TRUE(settings.IsObject()) << "the settings file is gone";
         EXPECT_TRUE(settings.HasMember("isFirstTime") && settings["isFirstTime"].IsTrue());
+        // Every setting the run made holds its last value.
+        std::map<std::string, const rapidjson::Value*> last;
+        for (const auto& set : desktoptest::only(lines, "setting"))
+            last[set["key"].GetString()] = &set["value"];
+        for (const auto& [key, value] : last)
+            EXPECT_TRUE(settings.HasMember(key.c_str()) && settings[key.c_str()] == *value) << key;
     }
 }
 

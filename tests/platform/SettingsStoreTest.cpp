@@ -55,7 +55,8 @@ TEST_F(SettingsStoreTest, MissingKeysReadDefaults) {
     EXPECT_TRUE(recorded.events("log").empty());
 }
 
-// Every set is on disk at once (no flush), keeps its type, and is recorded with its typed value.
+// Every set is read back at once and recorded with its typed value; the sets since the last
+// flush reach the file together, in one write, each keeping its type.
 TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
     const std::string tricky =
         std::string("say \"hi\"\n\ttab \\ back\\slash, caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac ") +
@@ -67,6 +68,12 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
     store.setString("webPosterGameLink1", tricky);
     store.setString("empty", "");
     store.setInt("getPosterTurnIndex", 3); // overwrite
+    EXPECT_EQ(store.getInt("getPosterTurnIndex"), 3);
+    EXPECT_TRUE(store.dirty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    store.flush();
+    store.flush(); // nothing new: nothing written
+    EXPECT_FALSE(store.dirty());
 
     SettingsStore reopened;
     reopened.open(path);
@@ -84,7 +91,7 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAcrossReopen) {
     EXPECT_EQ(std::get<long long>(*sets[1].find("value")), -42);
     EXPECT_FLOAT_EQ(static_cast<float>(std::get<double>(*sets[2].find("value"))), 0.1f);
     EXPECT_EQ(sets[3].str("value"), tricky);
-    EXPECT_EQ(recorded.events("file").size(), 6u);
+    EXPECT_EQ(recorded.events("file").size(), 1u);
 }
 
 TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesDefaultAndLogsOnce) {
@@ -157,6 +164,7 @@ TEST_F(SettingsStoreTest, DamagedFilesLoadOrAreKeptAsideAndLaterSavesKeepEveryth
         store.setInt("getPosterTurnIndex", 2);
         store.setString("webPosterGameLink1", "market://details?id=x");
         store.setFloat("volume", 0.25f);
+        store.flush();
         SettingsFile::Values saved = readSaved(path);
         EXPECT_EQ(saved["getPosterTurnIndex"], SettingsFile::Value(2));
         EXPECT_EQ(saved["webPosterGameLink1"], SettingsFile::Value(std::string("market://details?id=x")));
@@ -181,11 +189,13 @@ TEST_F(SettingsStoreTest, ValuesBeyondTheirTypeReadAsDefaultAndAreSavedAsWritten
     EXPECT_EQ(recorded.events("log").size(), 2u);
 
     store.setBool("isSound", false);
+    store.flush();
     const std::string saved = readRaw(path);
     EXPECT_NE(saved.find("\"x\": 1e300"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"n\": 2147483648"), std::string::npos) << saved;
 
     store.setFloat("x", 1.5f); // a set replaces the kept text
+    store.flush();
     SettingsStore reopened;
     reopened.open(path);
     EXPECT_EQ(reopened.getFloat("x"), 1.5f);
@@ -215,6 +225,7 @@ TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(path + ".corrupt-2"));
     EXPECT_EQ(recorded.events("log").size(), 1u);
     store.setInt("n", 1);
+    store.flush();
     EXPECT_TRUE(FileUtils::instance().exists(path));
 }
 
@@ -223,20 +234,41 @@ TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNeverOverwritten) {
 TEST_F(SettingsStoreTest, LeftoverTempFileDoesNotReplaceGoodFile) {
     store.open(path);
     store.setInt("getPosterTurnIndex", 2);
+    store.flush();
     writeRaw(path + ".tmp-1-0", "{\"getPosterTurnIndex\":");
     SettingsStore reopened;
     reopened.open(path);
     EXPECT_EQ(reopened.getInt("getPosterTurnIndex"), 2);
     reopened.setInt("getPosterTurnIndex", 3);
+    reopened.flush();
     SettingsStore again;
     again.open(path);
     EXPECT_EQ(again.getInt("getPosterTurnIndex"), 3);
 }
 
+// What was set and not yet written goes to the file when the store leaves it: for another
+// file, or at the process's exit (then without a `file` event: the trace may be gone).
+TEST_F(SettingsStoreTest, UnwrittenSetsAreWrittenWhenTheStoreLeavesItsFile) {
+    {
+        SettingsStore leaving;
+        leaving.open(path);
+        leaving.setInt("n", 5);
+        leaving.open(folder.file("other.json"));
+        EXPECT_EQ(recorded.events("file").size(), 1u);
+        leaving.setInt("m", 6);
+    }
+    EXPECT_EQ(recorded.events("file").size(), 1u);
+    SettingsStore reopened;
+    reopened.open(path);
+    EXPECT_EQ(reopened.getInt("n"), 5);
+    reopened.open(folder.file("other.json"));
+    EXPECT_EQ(reopened.getInt("m"), 6);
+}
+
 TEST_F(SettingsStoreTest, ResetDropsValuesAndKeepsFileUnlessAsked) {
     store.open(path);
     store.setInt("n", 1);
-    store.reset();
+    store.reset(); // written first
     EXPECT_FALSE(store.has("n"));
     EXPECT_TRUE(FileUtils::instance().exists(path));
     store.setInt("m", 2); // detached: memory only

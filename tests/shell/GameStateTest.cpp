@@ -13,7 +13,6 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Texture.h"
-#include "engine/platform/MainQueue.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/AppDelegate.h"
 #include "shell/GameState.h"
@@ -186,8 +185,8 @@ TEST(GameState, ResetRestoresEveryStartValueButKeepsSettings) {
     engine::SettingsStore::instance().reset();
 }
 
-// The keys as the settings file on disk holds them: the first-run defaults of a launch, then
-// the reward-video keys a host call writes.
+// The keys as the settings file on disk holds them: the first-run defaults of a launch (before
+// any frame), then the reward-video keys a host call writes.
 TEST(GameState, SettingsKeysReachTheFileUnderTheirNames) {
     resetGameState();
     test::Harness h;
@@ -212,8 +211,9 @@ TEST(GameState, SettingsKeysReachTheFileUnderTheirNames) {
     app.launch();
     fileHolds({{"getPosterTurnIndex", "1"}, {"isSound", "true"}, {"isFirstTime", "true"}});
 
+    // Handed to the main thread, set there and written at the end of that frame.
     shell::native::myCppFunction();
-    engine::MainQueue::instance().drain();
+    h.frames(1);
     fileHolds({{"getPosterTurnIndex", "1"},
                {"isSound", "true"},
                {"isFirstTime", "true"},

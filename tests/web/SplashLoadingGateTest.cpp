@@ -63,10 +63,13 @@ class SplashLoadingGateTest : public WebFixture, public ::testing::WithParamInte
         engine::HttpClient::instance().setTimeouts(1000, 2000);
     }
 
-    // Waits in real time, without stepping a frame, until n responses wait for the next frame.
+    // Waits in real time, without stepping a frame, until n responses wait for the next frame,
+    // and so does the outcome of every document handed to the file writer (a document's give-up
+    // comes with it, a frame after its response).
     static bool responsesWaiting(size_t n) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (engine::MainQueue::instance().pending() < n) {
+        const size_t due = n + engine::FileWriter::instance().pending();
+        while (engine::MainQueue::instance().pending() < due) {
             if (std::chrono::steady_clock::now() > until)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -167,6 +170,8 @@ TEST_P(SplashLoadingGateTest, NoKeyOrTapActsWhileLoadingWhateverSignalArrives) {
         if (frame == 1 && row.secondSignalNextFrame) {
             held->release();
             ASSERT_TRUE(responsesWaiting(1));
+        } else {
+            ASSERT_TRUE(responsesWaiting(0));
         }
         press(input, target, frame == 0);
         h.frames(1);
