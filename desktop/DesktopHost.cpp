@@ -156,6 +156,8 @@ int DesktopHost::start() {
         }
         sdlStarted_ = true;
     }
+    // Opened, not yet emptied: a data folder that cannot be made after all leaves an existing
+    // trace file as it was, and a new one is removed again.
     if (!options_.traceFile.empty()) {
         std::string why;
         if (!trace_.open(options_.traceFile, why)) {
@@ -168,6 +170,8 @@ int DesktopHost::start() {
         say("--data: cannot make the folder \"" + options_.dataDir + "\"");
         return kExitUsage;
     }
+    // The run is taken.
+    trace_.start();
     started_ = true;
     // The game's debug lines stay in the trace; stderr is for what the user should see.
     engine::setStderrLogLevel(options_.verbose ? engine::LogPriority::Verbose : engine::LogPriority::Info);
@@ -483,9 +487,7 @@ int hostMain(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!parseHostOptions(args, options, error)) {
-        say(error);
-        std::fputs(kUsage, stderr);
-        std::fputs("try kettlebrook --help\n", stderr);
+        say(error + "; see kettlebrook --help");
         return kExitUsage;
     }
     if (options.traceFile == "-" && !stdoutOpen) {

@@ -50,7 +50,7 @@ std::string defaultAssetDir();
 // Whether args ask for the help text (--help or -h anywhere).
 bool wantsHelp(const std::vector<std::string>& args);
 
-// The usage lines (printed after a bad option) and the whole help text (--help).
+// The usage lines and the rest of the help text, printed together for --help.
 extern const char* const kUsage;
 extern const char* const kHelp;
 

@@ -1,6 +1,7 @@
 #include "desktop/TraceWriter.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,22 +27,45 @@ bool TraceWriter::open(const std::string& path, std::string& why) {
     close();
     const bool toStdout = path == "-";
     name_ = toStdout ? "to standard output" : "\"" + path + "\"";
-    int fd = toStdout ? STDOUT_FILENO : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    madePath_.clear();
+    int fd = STDOUT_FILENO;
+    if (!toStdout) {
+        // Not O_TRUNC: the file is emptied only once the run is taken (start).
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0)
+                madePath_ = path;
+            else if (errno == EEXIST) // made meanwhile, or a dangling link: written through as before
+                fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        }
+    }
     if (fd < 0) {
         why = "cannot write the trace " + name_ + ": " + std::strerror(errno);
         return false;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    fd_ = fd;
+    ownsFd_ = !toStdout;
+    failure_.clear();
+    pending_.clear();
+    return true;
+}
+
+void TraceWriter::start() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        fd_ = fd;
-        ownsFd_ = !toStdout;
-        failure_.clear();
-        pending_.clear();
+        if (fd_ < 0 || sink_)
+            return;
+        madePath_.clear();
         lastWrite_ = Clock::now();
+        // Only a plain file is emptied, as O_TRUNC would have: a pipe or a device is written as it is.
+        struct stat st {};
+        if (ownsFd_ && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0)
+            failure_ = "cannot write the trace " + name_ + ": " + std::strerror(errno);
     }
     // Events may be recorded on other threads (HTTP transfers, host calls).
     sink_ = engine::Recorder::instance().addSink([this](const engine::TraceEvent& e) { add(e.toJson()); });
-    return true;
 }
 
 void TraceWriter::add(const std::string& line) {
@@ -88,6 +112,10 @@ void TraceWriter::close() {
     if (ownsFd_ && ::close(fd_) != 0 && failure_.empty())
         failure_ = "cannot write the trace " + name_ + ": " + std::strerror(errno);
     fd_ = -1;
+    // Never started: the run was refused, and leaves no file of its own behind.
+    if (!madePath_.empty())
+        ::unlink(madePath_.c_str());
+    madePath_.clear();
 }
 
 bool TraceWriter::isOpen() const {

@@ -32,6 +32,14 @@ std::vector<std::string> linesOf(const std::string& text) {
     return out;
 }
 
+// Each file and folder under root by its relative name, with a file's content ("/" for a folder).
+std::map<std::string, std::string> filesUnder(const std::string& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out[fs::relative(e.path(), root).string()] = e.is_directory() ? "/" : readText(e.path().string());
+    return out;
+}
+
 // A window without a display server, and no sound device unless a row names one.
 ChildProcess::Environment dummyWindow() {
     return {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -100,8 +108,33 @@ TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
                  return std::vector<std::string>{"--headless", "--trace", "--stats"};
              },
          .code = 2,
-         .said = "--trace needs a value, not the option \"--stats\"",
-         .lines = 5}, // and the three usage lines and a pointer to --help
+         .said = "--trace needs a value, not the option \"--stats\"; see kettlebrook --help",
+         .lines = 1},
+        // /proc's files cannot be made even by root, whom the folder's permissions let through; the
+        // trace named before it is neither emptied nor made.
+        {.name = "a data folder that cannot be made, and a trace file from before",
+         .args =
+             [](auto& d) {
+                 std::ofstream(d.file("old.jsonl")) << "{\"t\":0,\"ev\":\"end\",\"why\":\"quit\"}\n";
+                 return std::vector<std::string>{"--headless",       "--until",       "0.5",
+                                                 "--data",           "/proc/kb-nope", "--trace",
+                                                 d.file("old.jsonl")};
+             },
+         .code = 2,
+         .said = "--data: cannot make the folder \"/proc/kb-nope\"",
+         .lines = 1,
+         .noData = true},
+        {.name = "a data folder that cannot be made, and a new trace file",
+         .args =
+             [](auto& d) {
+                 return std::vector<std::string>{"--headless",       "--until",       "0.5",
+                                                 "--data",           "/proc/kb-nope", "--trace",
+                                                 d.file("new.jsonl")};
+             },
+         .code = 2,
+         .said = "--data: cannot make the folder \"/proc/kb-nope\"",
+         .lines = 1,
+         .noData = true},
         {.name = "no data folder to be found",
          .args =
              [](auto&) {
@@ -135,6 +168,7 @@ TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
             argv.push_back("--data");
             argv.push_back(data);
         }
+        const auto before = filesUnder(dir.path());
         ChildProcess program;
         ASSERT_TRUE(program.start(argv, row.env, row.stdoutClosed ? "" : dir.file("out"), dir.file("err")));
         std::optional<int> code = program.wait(60);
@@ -146,9 +180,13 @@ TEST(Program, EachFailureEndsWithItsStatusAndOneLine) {
                   1)
             << readText(dir.file("err"));
         EXPECT_EQ(said.size(), row.lines) << readText(dir.file("err"));
-        // A run refused before the game starts makes nothing.
-        if (row.code == 2 && !row.noData) {
-            EXPECT_FALSE(fs::exists(data));
+        // A run refused before the game starts makes nothing (no data folder, no trace file) and
+        // leaves every file as it was.
+        if (row.code == 2) {
+            auto after = filesUnder(dir.path());
+            after.erase("out");
+            after.erase("err");
+            EXPECT_EQ(after, before);
         }
     }
 }
