@@ -174,6 +174,22 @@ std::string repeated(const PngChunk& chunk, int count) {
     return withChunks(smallPng(), std::vector<PngChunk>(static_cast<size_t>(count), chunk));
 }
 
+// What deflate makes of bytes with nothing before them (a full flush first and after), so that
+// the piece may be repeated within one stream.
+std::string deflatedPiece(z_stream& z, const std::string& bytes, int flush) {
+    std::string out;
+    std::vector<unsigned char> buffer(64 * 1024);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    do {
+        z.next_out = buffer.data();
+        z.avail_out = static_cast<uInt>(buffer.size());
+        deflate(&z, flush);
+        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    return out;
+}
+
 } // namespace
 
 std::string withChunks(const std::string& png, const std::vector<PngChunk>& chunks) {
@@ -237,6 +253,46 @@ std::string jpegClaiming(JpegCoding coding, int width, int height) {
     throw std::runtime_error("no frame header in the coded JPEG");
 }
 
+std::string pngWithDataPastRows(size_t pastRows) {
+    constexpr int kSide = 100;
+    std::string rows;
+    for (int y = 0; y < kSide; ++y) {
+        rows.push_back('\0'); // no filter
+        for (int x = 0; x < kSide; ++x) {
+            const Rgba& c = (x < kSide / 2 && y < kSide / 2) ? kHostileCorner : kHostileField;
+            rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+        }
+    }
+    constexpr size_t kPiece = size_t(1) << 20;
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflate failed");
+    std::string stream = deflatedPiece(z, rows, Z_FULL_FLUSH);
+    const std::string whole = deflatedPiece(z, std::string(kPiece, '\0'), Z_FULL_FLUSH);
+    for (size_t i = 0; i < pastRows / kPiece; ++i)
+        stream += whole;
+    stream += deflatedPiece(z, std::string(pastRows % kPiece, '\0'), Z_FULL_FLUSH);
+    stream += deflatedPiece(z, "", Z_FINISH);
+    deflateEnd(&z);
+    // The checksum deflate wrote saw a single piece: the one of everything inflated goes in its place.
+    const uLong zeros = ((pastRows % 65521) << 16) | 1;
+    const uLong sum =
+        adler32_combine(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.data()),
+                                static_cast<uInt>(rows.size())),
+                        zeros, static_cast<z_off_t>(pastRows));
+    setBe32(stream, stream.size() - 4, static_cast<uint32_t>(sum));
+
+    std::string header;
+    putBe32(header, kSide);
+    putBe32(header, kSide);
+    header += std::string("\x08\x02\0\0\0", 5); // 8-bit RGB, not interlaced
+    std::string out = "\x89PNG\r\n\x1a\n" + pngChunk({"IHDR", header});
+    constexpr size_t kDataChunk = 64 * 1024;
+    for (size_t at = 0; at < stream.size(); at += kDataChunk)
+        out += pngChunk({"IDAT", stream.substr(at, kDataChunk)});
+    return out + pngChunk({"IEND", ""});
+}
+
 HostilePicture hostilePicture(Hostile kind) {
     switch (kind) {
     case Hostile::TextChunks:
@@ -264,6 +320,9 @@ HostilePicture hostilePicture(Hostile kind) {
     case Hostile::MultiScanJpeg:
         return {"jpeg-multi-scan-4096.jpg", jpegClaiming(JpegCoding::MultiScan, kHostileSide, kHostileSide),
                 "a small JPEG claiming a 4096 x 4096 of one scan per component"};
+    case Hostile::DataPastRows:
+        return {"png-data-past-rows.png", pngWithDataPastRows(size_t(2000) << 20),
+                "a 100 x 100 PNG whose pixel data inflates to 2 GB past its rows"};
     }
     return {};
 }
@@ -272,7 +331,7 @@ std::vector<HostilePicture> hostilePictures() {
     std::vector<HostilePicture> out;
     for (Hostile kind :
          {Hostile::TextChunks, Hostile::ManyTextChunks, Hostile::ColourProfile, Hostile::UnknownChunks,
-          Hostile::ProgressiveJpeg, Hostile::ArithmeticJpeg, Hostile::MultiScanJpeg})
+          Hostile::ProgressiveJpeg, Hostile::ArithmeticJpeg, Hostile::MultiScanJpeg, Hostile::DataPastRows})
         out.push_back(hostilePicture(kind));
     return out;
 }

@@ -71,8 +71,12 @@ enum class Hostile {
     ProgressiveJpeg, // a few hundred bytes claiming a progressive 4096 x 4096
     ArithmeticJpeg,  // the same, arithmetic-coded
     MultiScanJpeg,   // the same, sequential with one scan per component
+    DataPastRows,    // 100 x 100 PNG whose pixel data inflates on to 2 GB past its 30 KB of rows: 2 MB
 };
 HostilePicture hostilePicture(Hostile kind);
+// A 100 x 100 RGB PNG (the quarter of kHostileCorner on kHostileField) whose one deflate stream
+// holds its rows and then pastRows zero bytes more (a megabyte packs into about a kilobyte).
+std::string pngWithDataPastRows(size_t pastRows);
 // Every kind above, in that order.
 std::vector<HostilePicture> hostilePictures();
 
