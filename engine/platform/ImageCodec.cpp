@@ -45,7 +45,10 @@ Image decodeQuietly(const void* data, size_t size, std::string& why) {
             return JpegDecoder::decode(data, size, side, SIZE_MAX, image.width, image.height, image.rgba,
                                        why);
         });
-    return ok ? image : Image{};
+    // Returned by name, so the pixels are moved, never copied.
+    if (!ok)
+        return {};
+    return image;
 }
 
 Image decode(const void* data, size_t size, const char* name) {
