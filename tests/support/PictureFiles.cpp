@@ -253,14 +253,24 @@ std::string jpegClaiming(JpegCoding coding, int width, int height) {
     throw std::runtime_error("no frame header in the coded JPEG");
 }
 
-std::string pngWithDataPastRows(size_t pastRows) {
+std::string pngWithDataPastRows(size_t pastRows, bool interlaced) {
     constexpr int kSide = 100;
+    // Each pass a picture of its own rows, an unfiltered row at a time.
     std::string rows;
-    for (int y = 0; y < kSide; ++y) {
-        rows.push_back('\0'); // no filter
-        for (int x = 0; x < kSide; ++x) {
-            const Rgba& c = (x < kSide / 2 && y < kSide / 2) ? kHostileCorner : kHostileField;
-            rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    for (int pass = 0; pass < (interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1); ++pass) {
+        const int columns = interlaced ? static_cast<int>(PNG_PASS_COLS(kSide, pass)) : kSide;
+        const int lines = interlaced ? static_cast<int>(PNG_PASS_ROWS(kSide, pass)) : kSide;
+        for (int j = 0; columns > 0 && j < lines; ++j) {
+            const int y =
+                interlaced ? static_cast<int>(PNG_PASS_START_ROW(pass) + j * PNG_PASS_ROW_OFFSET(pass)) : j;
+            rows.push_back('\0');
+            for (int i = 0; i < columns; ++i) {
+                const int x = interlaced
+                                  ? static_cast<int>(PNG_PASS_START_COL(pass) + i * PNG_PASS_COL_OFFSET(pass))
+                                  : i;
+                const Rgba& c = (x < kSide / 2 && y < kSide / 2) ? kHostileCorner : kHostileField;
+                rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+            }
         }
     }
     constexpr size_t kPiece = size_t(1) << 20;
@@ -285,7 +295,8 @@ std::string pngWithDataPastRows(size_t pastRows) {
     std::string header;
     putBe32(header, kSide);
     putBe32(header, kSide);
-    header += std::string("\x08\x02\0\0\0", 5); // 8-bit RGB, not interlaced
+    header += std::string("\x08\x02\0\0", 4); // 8-bit RGB
+    header.push_back(interlaced ? 1 : 0);
     std::string out = "\x89PNG\r\n\x1a\n" + pngChunk({"IHDR", header});
     constexpr size_t kDataChunk = 64 * 1024;
     for (size_t at = 0; at < stream.size(); at += kDataChunk)

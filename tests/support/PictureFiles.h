@@ -76,7 +76,7 @@ enum class Hostile {
 HostilePicture hostilePicture(Hostile kind);
 // A 100 x 100 RGB PNG (the quarter of kHostileCorner on kHostileField) whose one deflate stream
 // holds its rows and then pastRows zero bytes more (a megabyte packs into about a kilobyte).
-std::string pngWithDataPastRows(size_t pastRows);
+std::string pngWithDataPastRows(size_t pastRows, bool interlaced = false);
 // Every kind above, in that order.
 std::vector<HostilePicture> hostilePictures();
 
