@@ -87,12 +87,17 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
         {.kind = Hostile::ManyTextChunks, .box = 3680, .maxWorking = 0, .refusedAs = nullptr},
         {.kind = Hostile::ColourProfile, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
         {.kind = Hostile::UnknownChunks, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
+        // Given all a decode may take, or none: a file this short cannot hold the picture.
         {.kind = Hostile::ProgressiveJpeg,
          .box = 440,
-         .maxWorking = 8 * kMiB,
-         .refusedAs = "decoding it takes 98304 KiB beside its pixels, over the 8192 KiB it may take"},
-        {.kind = Hostile::ArithmeticJpeg, .box = 3680, .maxWorking = 0, .refusedAs = "98304 KiB"},
-        {.kind = Hostile::MultiScanJpeg, .box = 440, .maxWorking = 64 * kMiB, .refusedAs = "98304 KiB"},
+         .maxWorking = ImageCodec::kMostWorkingBytes,
+         .refusedAs =
+             "cannot hold the scans of the 4096x4096 picture its header declares (96 MiB of coefficients)"},
+        {.kind = Hostile::ArithmeticJpeg,
+         .box = 3680,
+         .maxWorking = ImageCodec::kMostWorkingBytes,
+         .refusedAs = "cannot hold the scans of the 4096x4096 picture"},
+        {.kind = Hostile::MultiScanJpeg, .box = 440, .maxWorking = 0, .refusedAs = "cannot hold the scans"},
         {.kind = Hostile::DataPastRows, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
     };
     for (const Row& row : rows) {

@@ -79,7 +79,8 @@ std::string png(int width, int height, PngLayout layout, Rgba corner, Rgba field
 }
 
 // Without a coding: the library's defaults (baseline, 4:2:0).
-std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<JpegCoding> coding) {
+std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<JpegCoding> coding,
+                 JpegSampling sampling = JpegSampling::Full) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -89,16 +90,21 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
+    const bool grey = coding && sampling == JpegSampling::Grey;
+    info.input_components = grey ? 1 : 4;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     // One scan per component, each over the whole picture.
     jpeg_scan_info scans[3] = {};
     if (coding) {
-        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor =
+            sampling == JpegSampling::Quarter ? 2 : 1;
         switch (*coding) {
         case JpegCoding::Baseline:
+            break;
+        case JpegCoding::Arithmetic:
+            info.arith_code = TRUE;
             break;
         case JpegCoding::ArithmeticProgressive:
             info.arith_code = TRUE;
@@ -108,13 +114,13 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
             jpeg_simple_progression(&info);
             break;
         case JpegCoding::MultiScan:
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < info.num_components; ++i) {
                 scans[i].comps_in_scan = 1;
                 scans[i].component_index[0] = i;
                 scans[i].Se = 63;
             }
             info.scan_info = scans;
-            info.num_scans = 3;
+            info.num_scans = info.num_components;
             break;
         }
     }
@@ -122,6 +128,9 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
     std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
     while (info.next_scanline < info.image_height) {
         fillRow(row, width, height, static_cast<int>(info.next_scanline), corner, field);
+        // Grey takes the red of each pixel, in place.
+        for (int x = 0; grey && x < width; ++x)
+            row[static_cast<size_t>(x)] = row[static_cast<size_t>(x) * 4];
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -230,8 +239,9 @@ std::string palettePicture(int width, int height, Rgba corner, Rgba field) {
     return png(width, height, PngLayout::Palette, corner, field);
 }
 
-std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field) {
-    return jpeg(width, height, corner, field, coding);
+std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field,
+                      JpegSampling sampling) {
+    return jpeg(width, height, corner, field, coding, sampling);
 }
 
 std::string jpegClaiming(JpegCoding coding, int width, int height) {

@@ -42,15 +42,19 @@ PngChunk compressedTextChunk(const std::string& keyword, size_t textBytes);
 // checks for an RGB picture and no tags, deflated as zTXt is.
 PngChunk colourProfileChunk(size_t profileBytes);
 
-// How a JPEG file codes its picture (always 4:4:4). Progressive and multi-scan files make the
-// decoder keep every coefficient of the picture while it reads them.
+// How a JPEG file codes its picture. Progressive and multi-scan files make the decoder keep
+// every coefficient of the picture while it reads them.
 enum class JpegCoding {
     Baseline,              // one interleaved scan, Huffman
     Progressive,           // Huffman
+    Arithmetic,            // one interleaved scan, arithmetic coding
     ArithmeticProgressive, // arithmetic coding
     MultiScan,             // sequential, one scan per component
 };
-std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field);
+// Its colour components: full resolution, colour at half resolution both ways, or grey alone.
+enum class JpegSampling { Full, Quarter, Grey };
+std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field,
+                      JpegSampling sampling = JpegSampling::Full);
 // A 16 x 16 file of that coding whose frame header claims width x height: a few hundred bytes,
 // the rest of the picture missing (a decoder reads it as damaged and goes on).
 std::string jpegClaiming(JpegCoding coding, int width, int height);
