@@ -82,3 +82,17 @@ static void BM_DecodeWithinDataPastRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeWithinDataPastRows)->Unit(benchmark::kMillisecond);
+
+// A progressive 4096 x 4096 (4:4:4) made into an icon: the decoder keeps 96 MiB of coefficients.
+static void BM_DecodeWithinProgressive(benchmark::State& state) {
+    engine::setLogToStderr(false);
+    const std::string file =
+        test::codedJpeg(test::JpegCoding::Progressive, 4096, 4096, {200, 40, 40, 255}, {40, 40, 200, 255});
+    for (auto _ : state) {
+        std::string why;
+        engine::BoundedImage image = ImageCodec::decodeMemoryWithin(file.data(), file.size(), 440, 440,
+                                                                    ImageCodec::kMostWorkingBytes, why);
+        benchmark::DoNotOptimize(image.pixels.rgba.data());
+    }
+}
+BENCHMARK(BM_DecodeWithinProgressive)->Unit(benchmark::kMillisecond);

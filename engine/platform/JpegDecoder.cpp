@@ -8,6 +8,10 @@
 #include <limits>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/platform/ByteText.h"
 #include "engine/platform/RowReducer.h"
 
@@ -42,6 +46,7 @@ struct Session {
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
     size_t fileBytes = 0;
+    bool wholePicture = false; // the decoder was let allocate its whole-picture buffers
 };
 
 Session& sessionOf(j_common_ptr common) {
@@ -82,6 +87,16 @@ void begin(Session& s, const void* data, size_t size) {
     s.fileBytes = size;
     jpeg_mem_src(&s.info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&s.info, TRUE);
+}
+
+void end(Session& s) {
+    jpeg_destroy_decompress(&s.info);
+#if defined(__GLIBC__)
+    // The whole-picture buffers (tens of megabytes) go back to the system: some of them the
+    // allocator would keep in the decoding thread's own heap for good.
+    if (s.wholePicture)
+        malloc_trim(0);
+#endif
 }
 
 // Runs after setjmp: may leave through failed() or countScans().
@@ -153,6 +168,7 @@ bool workingAllowed(Session& s, size_t maxWorkingBytes, std::string& why) {
     }
     if (maxWorkingBytes <= static_cast<size_t>(std::numeric_limits<long>::max()) - kRowsAllowance)
         s.info.mem->max_memory_to_use = static_cast<long>(maxWorkingBytes + kRowsAllowance);
+    s.wholePicture = needed > 0;
     return true;
 }
 
@@ -200,13 +216,13 @@ void readReduced(Session& s, int outWidth, int outHeight, ReducedRead& r) {
 template <class Read> bool withSession(const void* data, size_t size, std::string& why, Read read) {
     Session s;
     if (setjmp(s.jump)) {
-        jpeg_destroy_decompress(&s.info);
+        end(s);
         why = s.message;
         return false;
     }
     begin(s, data, size);
     const bool ok = read(s);
-    jpeg_destroy_decompress(&s.info);
+    end(s);
     return ok;
 }
 
