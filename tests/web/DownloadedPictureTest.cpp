@@ -1,6 +1,7 @@
 // Downloaded pictures by size and format against what their owner holds and where it shows
 // them, the owner rules while a picture waits for its decode, and the budget they share.
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "alerts/RingAlert.h"
@@ -138,7 +139,8 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
         PictureFormat format;
         Sides sent, held; // the picture's size, the pixels kept
         int orientation = 1;
-        bool copySaved = false; // the poster's re-rendered copy is written
+        bool copySaved = false;                      // the poster's re-rendered copy is written
+        std::optional<test::JpegCoding> coding = {}; // a JPEG of this coding, 4:2:0 (else format's)
     };
     const Row rows[] = {
         {.name = "poster inside its drawn size",
@@ -184,13 +186,35 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
          .format = PictureFormat::InterlacedPng,
          .sent = {4096, 4096},
          .held = {440, 440}},
+        {.name = "progressive poster at the size a poster is held at",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Jpeg,
+         .sent = {3680, 2760},
+         .held = {3680, 2760},
+         .copySaved = true,
+         .coding = test::JpegCoding::Progressive},
+        {.name = "progressive new-game icon of the largest side",
+         .holder = Holder::NewGameIcon,
+         .format = PictureFormat::Jpeg,
+         .sent = {4096, 4096},
+         .held = {440, 440},
+         .coding = test::JpegCoding::Progressive},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startRow(row.orientation);
         EXPECT_EQ(picturesHeld(), 0u) << "nothing is kept once its holders have gone";
-        auto shown =
-            open(row.holder, servePicture("/img/picture.png", row.format, row.sent.width, row.sent.height));
+        std::string url;
+        if (row.coding) {
+            server.route("/img/picture.jpg", 200,
+                         test::codedJpeg(*row.coding, row.sent.width, row.sent.height, {200, 40, 40, 255},
+                                         {40, 40, 200, 255}, test::JpegSampling::Quarter),
+                         "image/jpeg");
+            url = server.url("/img/picture.jpg");
+        } else {
+            url = servePicture("/img/picture.png", row.format, row.sent.width, row.sent.height);
+        }
+        auto shown = open(row.holder, url);
         ASSERT_TRUE(waitFor([&] { return arrived(row.holder); }, 30));
         engine::Sprite* sprite = shown();
         ASSERT_TRUE(sprite);
