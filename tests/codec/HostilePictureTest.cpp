@@ -1,6 +1,7 @@
 // Small files that would cost a decoder far more than their pixels: chunks that inflate to
-// megabytes each, and JPEGs whose decoder keeps every coefficient of a picture it claims. Each
-// decode is measured by the resident memory it adds at its peak.
+// megabytes each, pixel data that inflates on far past the rows, and JPEGs whose decoder would
+// keep every coefficient of a picture they claim but cannot hold. Each decode is measured by the
+// resident memory it adds at its peak.
 #include <gtest/gtest.h>
 
 #include <cstdint>
