@@ -99,6 +99,9 @@ TEST(BoundedDecode, ASmallFileOfTheLargestSideStaysSmallAndOneBeyondItIsRefused)
         {"cut short", bomb.substr(0, bomb.size() / 2), "file ends early"},
         {"not a picture", "<html>no</html>", "neither PNG nor JPEG"},
         {"a 12-bit JPEG", twelveBit, "a 12-bit JPEG: only 8-bit samples are decoded"},
+        {"a CMYK JPEG",
+         test::codedJpeg(test::JpegCoding::Progressive, 64, 64, kCorner, kField, test::JpegSampling::Inks),
+         "a CMYK JPEG: only grey and colour (RGB, YCbCr) ones are decoded"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.name);

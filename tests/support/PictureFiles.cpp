@@ -91,12 +91,14 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
     const bool grey = coding && sampling == JpegSampling::Grey;
+    const bool inks = coding && sampling == JpegSampling::Inks;
     info.input_components = grey ? 1 : 4;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_RGBA;
+    // Inks take the pixel's four bytes as they are.
+    info.in_color_space = grey ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     // One scan per component, each over the whole picture.
-    jpeg_scan_info scans[3] = {};
+    jpeg_scan_info scans[MAX_COMPS_IN_SCAN] = {};
     if (coding) {
         info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor =
             sampling == JpegSampling::Quarter ? 2 : 1;

@@ -51,8 +51,9 @@ enum class JpegCoding {
     ArithmeticProgressive, // arithmetic coding
     MultiScan,             // sequential, one scan per component
 };
-// Its colour components: full resolution, colour at half resolution both ways, or grey alone.
-enum class JpegSampling { Full, Quarter, Grey };
+// Its colour components: full resolution, colour at half resolution both ways, grey alone, or
+// the four inks of print (CMYK).
+enum class JpegSampling { Full, Quarter, Grey, Inks };
 std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field,
                       JpegSampling sampling = JpegSampling::Full);
 // A 16 x 16 file of that coding whose frame header claims width x height: a few hundred bytes,
