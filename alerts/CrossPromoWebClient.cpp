@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/ByteText.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FileWriter.h"
 #include "engine/platform/ImageCodec.h"
@@ -34,7 +35,7 @@ std::string baseOverride;
 
 // The largest view is 4096 points a side: the design stage's 1024-point width fits it four times.
 constexpr int kLargestFitScale = 4;
-// A poster and seventeen icons at their largest take about 54 MB.
+// A poster and seventeen icons at their largest take about 51 MiB of pixels.
 constexpr size_t kPictureBudgetBytes = size_t(64) << 20;
 
 // What the delivery line's decode hands to the image handler.
@@ -189,6 +190,11 @@ PixelBudget& CrossPromoWebClient::pictureBudget() {
     return budget;
 }
 
+PixelBudget& CrossPromoWebClient::decoderAllowance() {
+    static PixelBudget allowance(ImageCodec::kMostWorkingBytes);
+    return allowance;
+}
+
 TexturePtr CrossPromoWebClient::decodePicture(const std::vector<char>& body, const std::string& key,
                                               int maxWidth, int maxHeight, std::string& why) {
     if (body.empty() || body.size() > HttpRequest::kImageBytes) {
@@ -202,22 +208,28 @@ TexturePtr CrossPromoWebClient::decodePicture(const std::vector<char>& body, con
         ImageCodec::fitWithin(width, height, maxWidth, maxHeight, heldWidth, heldHeight);
         working = ImageCodec::workingBytesFromMemory(body.data(), body.size());
     }
-    // Both taken before the decode, so that the budget also bounds the decode's own memory:
-    // the pixels it makes, held with the texture, and what the decoder holds beside them for
-    // the whole picture while it runs.
+    // The pixels are taken from the budget before they are made and stay with the texture. What
+    // the decoder holds beside them while it runs comes from an allowance of its own, so that a
+    // picture is never refused for the pictures already shown: a decode whose share is in use
+    // waits for its turn (downloads decode one at a time on the delivery line, so in the game
+    // none waits).
     const size_t bytes = static_cast<size_t>(heldWidth) * static_cast<size_t>(heldHeight) * 4;
     PixelBudget& budget = pictureBudget();
-    if (bytes + working > budget.limit()) {
-        why = "decoding it takes " + std::to_string((bytes + working) >> 20) + " MiB, over the " +
-              std::to_string(budget.limit() >> 20) + " MiB of all downloaded pictures";
+    if (bytes > budget.limit()) {
+        why = "its pixels take " + byteText(bytes) + ", over the " + byteText(budget.limit()) +
+              " of all downloaded pictures";
         return nullptr;
     }
-    PixelBudget::Lease lease = budget.reserve(bytes), decoding = budget.reserve(working);
-    if (!lease.held() || !decoding.held()) {
-        lease = {};
-        decoding = {};
-        why = "the downloaded pictures already hold " + std::to_string(budget.used() >> 20) +
-              " MiB of their " + std::to_string(budget.limit() >> 20);
+    PixelBudget::Lease lease = budget.reserve(bytes);
+    if (!lease.held()) {
+        why = "its pixels take " + byteText(bytes) + " and the downloaded pictures already hold " +
+              byteText(budget.used()) + " of their " + byteText(budget.limit());
+        return nullptr;
+    }
+    PixelBudget::Lease decoding = decoderAllowance().awaitTurn(working);
+    if (!decoding.held()) {
+        why = "decoding it takes " + byteText(working) + " beside its pixels, over the " +
+              byteText(decoderAllowance().limit()) + " a decode may take";
         return nullptr;
     }
     BoundedImage image =

@@ -74,10 +74,15 @@ class CrossPromoWebClient {
     // The most pixels a picture of the owner holds: its drawn size on the largest view, for
     // the orientation in deviceOrientation.
     static void pictureBox(const Owner& owner, int& maxWidth, int& maxHeight);
-    // What every downloaded picture holds together; a picture that would pass it is refused.
+    // What every downloaded picture's pixels hold together; a picture that would pass it is
+    // refused.
     static engine::PixelBudget& pictureBudget();
+    // What a decode holds beside the pixels while it runs (a progressive JPEG's coefficients),
+    // bounded by the most a picture the decoders take needs; decodes take turns with it.
+    static engine::PixelBudget& decoderAllowance();
     // A downloaded picture as the owner holds it (any thread; logs nothing): null, and why,
-    // when the bytes do not decode or the budget has no room for it.
+    // when the bytes do not decode or the budget has no room for its pixels. It may wait for
+    // the decoder's allowance while another decode holds it.
     static engine::TexturePtr decodePicture(const std::vector<char>& body, const std::string& key,
                                             int maxWidth, int maxHeight, std::string& why);
 

@@ -1,7 +1,9 @@
 // What the title screen's downloaded pictures cost: the game runs headless (paced like a
 // window, a frame per 1/60 s) against a loopback site that serves the poster, the new-game icon
 // and the sixteen more-games icons: small pictures on two views (the poster's saved copy is
-// made at the view's size), small files that decode to 4096 x 4096, and hostile files. Each run
+// made at the view's size), small files that decode to 4096 x 4096, progressive JPEGs of the
+// largest sizes (the decoder keeps every coefficient of each while it runs), and hostile files
+// (among them a PNG whose data inflates on to 2 GB past its rows). Each run
 // is a process of its own; it reports the peak resident memory (the figure --stats prints) and
 // the resident memory near the end, the most the downloaded pictures held at once, and the
 // frame times (the game's logic, without the pacing): while the pictures arrive, the frames that
@@ -13,6 +15,8 @@
 //                                                 run ends in the frame after the poster's copy
 //                                                 went to the file writer; stderr: the frames
 //                                                 while the writer worked
+
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -47,29 +52,37 @@ constexpr int kIcons = 16;
 struct Set {
     const char* name;
     int viewWidth = 1024, viewHeight = 768;
-    // Every picture this hostile file, else PNG files of these sizes.
+    // Every picture this hostile file, else files of these sizes: PNG, or JPEG of this coding.
     std::optional<test::Hostile> hostile = std::nullopt;
     int posterWidth = 920, posterHeight = 690, iconSide = 100;
+    std::optional<test::JpegCoding> jpeg = std::nullopt;
 };
 const Set kSets[] = {
     {.name = "small"},
     {.name = "small", .viewWidth = 2048, .viewHeight = 1536},
     {.name = "4096x4096", .posterWidth = 4096, .posterHeight = 4096, .iconSide = 4096},
+    {.name = "prog. 4096",
+     .posterWidth = 3680,
+     .posterHeight = 2760,
+     .iconSide = 4096,
+     .jpeg = test::JpegCoding::Progressive},
     {.name = "zTXt PNG", .hostile = test::Hostile::TextChunks},
     {.name = "prog. JPEG", .hostile = test::Hostile::ProgressiveJpeg},
+    {.name = "long IDAT", .hostile = test::Hostile::DataPastRows},
 };
 
 // The site: every document names this server's pictures.
 void serve(LoopbackServer& server, const Set& set, std::set<std::string>& pictures) {
     const std::string hostile = set.hostile ? test::hostilePicture(*set.hostile).bytes : "";
-    const bool jpeg = hostile.rfind("\xFF\xD8", 0) == 0;
+    const bool jpeg = set.jpeg || hostile.rfind("\xFF\xD8", 0) == 0;
     auto add = [&](const std::string& path, int w, int h, int salt) {
-        const test::Rgba corner{static_cast<unsigned char>(40 + salt * 9), 90, 200, 255};
-        server.route(
-            path, 200,
-            set.hostile ? hostile
-                        : test::quarteredPicture(test::PictureFormat::Png, w, h, corner, {230, 220, 90, 255}),
-            jpeg ? "image/jpeg" : "image/png");
+        const test::Rgba corner{static_cast<unsigned char>(40 + salt * 9), 90, 200, 255},
+            field{230, 220, 90, 255};
+        server.route(path, 200,
+                     set.hostile ? hostile
+                     : set.jpeg  ? test::codedJpeg(*set.jpeg, w, h, corner, field)
+                                 : test::quarteredPicture(test::PictureFormat::Png, w, h, corner, field),
+                     jpeg ? "image/jpeg" : "image/png");
         pictures.insert(server.url(path));
         return server.url(path);
     };
@@ -165,6 +178,10 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
     LoopbackServer server;
     std::set<std::string> pictures;
     serve(server, set, pictures);
+    // Making the files (a progressive JPEG's encoder holds every coefficient of it) is not what
+    // is measured: what it freed goes back and the high-water mark starts again from here.
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
     const fs::path data = fs::temp_directory_path() / ("kb_picture_arrival_" + std::to_string(::getpid()));
     fs::remove_all(data);
 

@@ -13,8 +13,12 @@ PixelBudget::Lease& PixelBudget::Lease::operator=(Lease&& other) noexcept {
 }
 
 void PixelBudget::Lease::release() {
-    if (state_)
+    if (state_) {
         state_->used.fetch_sub(bytes_);
+        // Taken after the change, so a waiter that saw too little room is already waiting.
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->freed.notify_all();
+    }
     state_.reset();
     bytes_ = 0;
 }
@@ -26,6 +30,22 @@ PixelBudget::Lease PixelBudget::reserve(size_t bytes) {
             return {};
     } while (!state_->used.compare_exchange_weak(used, used + bytes));
     return Lease(state_, bytes);
+}
+
+PixelBudget::Lease PixelBudget::awaitTurn(size_t bytes) {
+    if (bytes > state_->limit)
+        return {};
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    ++state_->waiting;
+    Lease lease;
+    state_->freed.wait(lock, [&] { return (lease = reserve(bytes)).held(); });
+    --state_->waiting;
+    return lease;
+}
+
+size_t PixelBudget::waiting() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->waiting;
 }
 
 } // namespace engine

@@ -45,7 +45,16 @@ Image decodeQuietly(const void* data, size_t size, std::string& why) {
             return JpegDecoder::decode(data, size, side, SIZE_MAX, image.width, image.height, image.rgba,
                                        why);
         });
-    return ok ? image : Image{};
+    // Returned by name, so the pixels are moved, never copied.
+    if (!ok)
+        return {};
+    return image;
+}
+
+bool readSize(const void* data, size_t size, int& width, int& height, std::string& why) {
+    return byFormat(
+        data, size, why, [&] { return PngDecoder::readSize(data, size, width, height, why); },
+        [&] { return JpegDecoder::readSize(data, size, width, height, why); });
 }
 
 Image decode(const void* data, size_t size, const char* name) {
@@ -83,9 +92,7 @@ bool ImageCodec::readImageSize(const std::string& path, int& width, int& height)
 
 bool ImageCodec::readImageSizeFromMemory(const void* data, size_t size, int& width, int& height) {
     std::string why;
-    return byFormat(
-        data, size, why, [&] { return PngDecoder::readSize(data, size, width, height, why); },
-        [&] { return JpegDecoder::readSize(data, size, width, height, why); });
+    return readSize(data, size, width, height, why);
 }
 
 Image ImageCodec::decodeFile(const std::string& path) {
@@ -143,10 +150,8 @@ BoundedImage ImageCodec::decodeMemoryWithin(const void* data, size_t size, int m
     Image& image = out.pixels;
     const int side = kMaxImageSide;
     int width = 0, height = 0;
-    if (!readImageSizeFromMemory(data, size, width, height)) {
-        why = "no picture header";
+    if (!readSize(data, size, width, height, why))
         return {};
-    }
     if (width > side || height > side) {
         why = "size " + std::to_string(width) + "x" + std::to_string(height) + " outside 1.." +
               std::to_string(side);

@@ -25,6 +25,10 @@ struct BoundedImage {
 class ImageCodec {
   public:
     static constexpr int kMaxImageSide = 4096;
+    // The most working memory a decode of a picture within kMaxImageSide needs beside its
+    // pixels: a JPEG of three components at full resolution, each side's 512 blocks rounded up
+    // to its sampling (at most 4), 128 bytes a block. Some 97 MiB.
+    static constexpr size_t kMostWorkingBytes = size_t(3) * (512 + 3) * (512 + 3) * 128;
 
     // Reads only the header; reports sizes beyond the decode limit as they are.
     static bool readImageSize(const std::string& path, int& width, int& height);
@@ -43,7 +47,8 @@ class ImageCodec {
     // The memory a decode holds beside the pixels it makes, for the whole picture: a
     // progressive or multi-scan JPEG keeps every coefficient of the picture at its own size
     // (2 to 6 bytes a pixel) however small it is decoded; other files need only rows (0).
-    // 0 when the header cannot be read.
+    // 0 when the decode would be refused before it starts: the header cannot be read, or the
+    // file is too short to hold the scans its header declares.
     static size_t workingBytesFromMemory(const void* data, size_t size);
     // Decodes a picture to at most maxWidth x maxHeight pixels (fitWithin); one that fits is
     // decoded as decodeMemory does. The full-size pixels of a larger one are never held, and a

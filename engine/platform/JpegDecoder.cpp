@@ -8,6 +8,11 @@
 #include <limits>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "engine/platform/ByteText.h"
 #include "engine/platform/RowReducer.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -25,6 +30,14 @@ constexpr int kMaxScans = 100;
 // What libjpeg allocates before its whole-picture buffers (tables, row buffers: some 120 KB
 // at 4096 pixels wide), allowed beside them in its own memory limit.
 constexpr size_t kRowsAllowance = size_t(1) << 20;
+// A Huffman-coded scan spends at least a bit on each block it codes (its DC difference, or in a
+// sequential scan that and its end of block), and every block is coded by some scan; a block's
+// coefficients take 128 bytes. So a file of n bytes holds the coefficients of at most 8n blocks,
+// 1024n bytes: twice that leaves room for the blocks a component is padded with, and
+// kRowsAllowance for the rounding of small pictures. Arithmetic coding may spend less on a flat
+// block, but the progressions encoders use refine every block's DC at a bit, which keeps their
+// files within the same bound.
+constexpr size_t kCoefficientBytesPerFileByte = 2048;
 
 struct Session {
     jpeg_decompress_struct info{};
@@ -32,6 +45,8 @@ struct Session {
     jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
+    size_t fileBytes = 0;
+    bool wholePicture = false; // the decoder was let allocate its whole-picture buffers
 };
 
 Session& sessionOf(j_common_ptr common) {
@@ -42,6 +57,9 @@ Session& sessionOf(j_common_ptr common) {
     Session& s = sessionOf(common);
     if (common->err->msg_code == JERR_NO_BACKING_STORE)
         std::snprintf(s.message, sizeof s.message, "decoding it takes more memory than it may take");
+    else if (common->err->msg_code == JERR_BAD_PRECISION)
+        std::snprintf(s.message, sizeof s.message, "a %d-bit JPEG: only 8-bit samples are decoded",
+                      common->err->msg_parm.i[0]);
     else
         common->err->format_message(common, s.message);
     std::longjmp(s.jump, 1);
@@ -66,8 +84,19 @@ void begin(Session& s, const void* data, size_t size) {
     jpeg_create_decompress(&s.info);
     s.progress.progress_monitor = countScans;
     s.info.progress = &s.progress;
+    s.fileBytes = size;
     jpeg_mem_src(&s.info, static_cast<const unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&s.info, TRUE);
+}
+
+void end(Session& s) {
+    jpeg_destroy_decompress(&s.info);
+#if defined(__GLIBC__)
+    // The whole-picture buffers (tens of megabytes) go back to the system: some of them the
+    // allocator would keep in the decoding thread's own heap for good.
+    if (s.wholePicture)
+        malloc_trim(0);
+#endif
 }
 
 // Runs after setjmp: may leave through failed() or countScans().
@@ -99,18 +128,47 @@ size_t wholePictureBytes(const Session& s) {
     return bytes;
 }
 
+// Whether the file's colours turn into RGBA, and a file of more than one scan could hold the
+// scans its header declares: one that cannot is refused before any coefficient memory is
+// taken (a few hundred bytes claiming 4096 x 4096 would be given 96 MiB). After the header.
+bool decodable(const Session& s, std::string& why) {
+    const J_COLOR_SPACE colours = s.info.jpeg_color_space;
+    if (colours != JCS_GRAYSCALE && colours != JCS_YCbCr && colours != JCS_RGB) {
+        why = colours == JCS_CMYK || colours == JCS_YCCK
+                  ? "a CMYK JPEG: only grey and colour (RGB, YCbCr) ones are decoded"
+                  : "a JPEG of " + std::to_string(s.info.num_components) +
+                        " components in no colour space it names: only grey and colour ones are decoded";
+        return false;
+    }
+    const size_t needed = wholePictureBytes(s);
+    const size_t room =
+        kRowsAllowance + (s.fileBytes > (SIZE_MAX - kRowsAllowance) / kCoefficientBytesPerFileByte
+                              ? SIZE_MAX - kRowsAllowance
+                              : s.fileBytes * kCoefficientBytesPerFileByte);
+    if (needed > room) {
+        why = "its " + byteText(s.fileBytes) + " cannot hold the scans of the " +
+              std::to_string(s.info.image_width) + "x" + std::to_string(s.info.image_height) +
+              " picture its header declares (" + byteText(needed) + " of coefficients)";
+        return false;
+    }
+    return true;
+}
+
 // Holds libjpeg to maxWorkingBytes for its whole-picture buffers: refused here with the sizes
 // when they are known to be over it, and by libjpeg itself should it ask for more (it has no
 // backing store to spill to, so going over its limit is an error).
 bool workingAllowed(Session& s, size_t maxWorkingBytes, std::string& why) {
+    if (!decodable(s, why))
+        return false;
     const size_t needed = wholePictureBytes(s);
     if (needed > maxWorkingBytes) {
-        why = "decoding it takes " + std::to_string(needed >> 10) + " KiB beside its pixels, over the " +
-              std::to_string(maxWorkingBytes >> 10) + " KiB it may take";
+        why = "decoding it takes " + byteText(needed) + " beside its pixels, over the " +
+              byteText(maxWorkingBytes) + " it may take";
         return false;
     }
     if (maxWorkingBytes <= static_cast<size_t>(std::numeric_limits<long>::max()) - kRowsAllowance)
         s.info.mem->max_memory_to_use = static_cast<long>(maxWorkingBytes + kRowsAllowance);
+    s.wholePicture = needed > 0;
     return true;
 }
 
@@ -158,13 +216,13 @@ void readReduced(Session& s, int outWidth, int outHeight, ReducedRead& r) {
 template <class Read> bool withSession(const void* data, size_t size, std::string& why, Read read) {
     Session s;
     if (setjmp(s.jump)) {
-        jpeg_destroy_decompress(&s.info);
+        end(s);
         why = s.message;
         return false;
     }
     begin(s, data, size);
     const bool ok = read(s);
-    jpeg_destroy_decompress(&s.info);
+    end(s);
     return ok;
 }
 
@@ -185,6 +243,8 @@ bool JpegDecoder::readSize(const void* data, size_t size, int& width, int& heigh
 
 bool JpegDecoder::workingBytes(const void* data, size_t size, size_t& bytes, std::string& why) {
     return withSession(data, size, why, [&](Session& s) {
+        if (!decodable(s, why))
+            return false;
         bytes = wholePictureBytes(s);
         return true;
     });

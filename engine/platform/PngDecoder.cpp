@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,10 @@ namespace {
 // The chunks still read (header, palette, transparency, pixels) need no buffer of their own;
 // this caps any other that libpng might allocate for.
 constexpr png_alloc_size_t kLargestChunkBytes = 64 * 1024;
+// Compressed pixel data is read a thousandth of the pixels' bytes at a time (within these
+// bounds; libpng's own is the larger), so that what is left unread when the last row is done
+// inflates to no more than the pixels: deflate packs at most about a thousandfold.
+constexpr size_t kLeastDataRead = 256, kMostDataRead = 8192;
 
 // Everything a row-by-row read touches lives here, outside the frames that libpng's errors
 // jump across.
@@ -26,6 +31,11 @@ struct RowRead {
     png_infop info = nullptr;
     png_uint_32 width = 0, height = 0;
     bool interlaced = false;
+    // Rows that carry pixels (an interlaced file's over all its passes), and those made so far.
+    size_t dataRows = 0, rowsMade = 0;
+    int pass = 0; // the row being read
+    png_uint_32 y = 0;
+    bool rowsDone() const { return dataRows > 0 && rowsMade >= dataRows; }
     std::vector<unsigned char> row;
     std::vector<png_bytep> rows;              // whole pictures: each output row
     std::optional<RowReducer> reducer;        // progressive files
@@ -36,6 +46,10 @@ struct RowRead {
 
 void readBytes(png_structp png, png_bytep out, size_t count) {
     auto* r = static_cast<RowRead*>(png_get_io_ptr(png));
+    // libpng would inflate the rest of the pixel data to see that it ends, however far it goes
+    // on: the read ends here instead, and the pixels are whole.
+    if (r->rowsDone())
+        png_error(png, "rows done");
     if (count > r->size - r->at)
         png_error(png, "file ends early");
     std::memcpy(out, r->data + r->at, count);
@@ -48,6 +62,21 @@ void readBytes(png_structp png, png_bytep out, size_t count) {
 }
 
 void rowWarning(png_structp, png_const_charp) {}
+
+// Called for every row that carries pixels, once it is made and before libpng goes on.
+void countRow(png_structp png, png_row_infop, png_bytep) {
+    ++static_cast<RowRead*>(png_get_io_ptr(png))->rowsMade;
+}
+
+size_t rowsWithPixels(png_uint_32 width, png_uint_32 height, bool interlaced) {
+    if (!interlaced)
+        return height;
+    size_t rows = 0;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass)
+        if (PNG_PASS_COLS(width, pass) > 0)
+            rows += PNG_PASS_ROWS(height, pass);
+    return rows;
+}
 
 // Header and the transforms that turn every kind of PNG into 8-bit RGBA rows. Every chunk the
 // pixels do not need (text, colour profiles and other colour hints, unknown ones) is passed
@@ -62,12 +91,16 @@ bool readHeader(RowRead& r, int maxSide) {
     png_read_info(r.png, r.info);
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(r.png, r.info, &r.width, &r.height, &depth, &colorType, &interlace, nullptr, nullptr);
+    png_set_compression_buffer_size(
+        r.png, std::clamp(static_cast<size_t>(r.width) * r.height * 4 / 1024, kLeastDataRead, kMostDataRead));
     r.interlaced = interlace != PNG_INTERLACE_NONE;
+    r.dataRows = rowsWithPixels(r.width, r.height, r.interlaced);
     png_set_expand(r.png);
     png_set_scale_16(r.png);
     png_set_gray_to_rgb(r.png);
     png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(r.png);
+    png_set_read_user_transform_fn(r.png, countRow);
     png_read_update_info(r.png, r.info);
     if (png_get_rowbytes(r.png, r.info) != static_cast<size_t>(r.width) * 4) {
         r.message = "unexpected row layout";
@@ -76,39 +109,47 @@ bool readHeader(RowRead& r, int maxSide) {
     return true;
 }
 
-// What follows the pixels is not needed, so neither read leaves through png_read_end.
+// What follows the pixels is not needed, so neither read leaves through png_read_end, and
+// both end once the last row is made (readBytes).
 bool readWhole(RowRead& r) {
     if (setjmp(png_jmpbuf(r.png)))
-        return false;
+        return r.rowsDone();
     png_read_image(r.png, r.rows.data());
     return true;
 }
 
-bool readRows(RowRead& r) {
-    if (setjmp(png_jmpbuf(r.png)))
-        return false;
+// The row png_read_row has just made in r.row, at row y of the pass (0 when not interlaced).
+void takeRow(RowRead& r, int pass, png_uint_32 y) {
     if (!r.interlaced) {
-        for (png_uint_32 y = 0; y < r.height; ++y) {
+        r.reducer->addRow(r.row.data());
+        return;
+    }
+    // Each pass writes only its own pixels into the row.
+    const int target = r.rowTarget[y];
+    if (target < 0 || !PNG_ROW_IN_INTERLACE_PASS(y, pass))
+        return;
+    const int outWidth = static_cast<int>(r.sampleColumn.size());
+    unsigned char* out = &r.sampled[static_cast<size_t>(target) * outWidth * 4];
+    for (int x = 0; x < outWidth; ++x) {
+        const int from = r.sampleColumn[x];
+        if (PNG_COL_IN_INTERLACE_PASS(from, pass))
+            std::memcpy(out + static_cast<size_t>(x) * 4, &r.row[static_cast<size_t>(from) * 4], 4);
+    }
+}
+
+bool readRows(RowRead& r) {
+    if (setjmp(png_jmpbuf(r.png))) {
+        // The read that ended at the last row did so inside png_read_row, once its row was made.
+        if (!r.rowsDone())
+            return false;
+        takeRow(r, r.pass, r.y);
+        return true;
+    }
+    const int passes = r.interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    for (r.pass = 0; r.pass < passes; ++r.pass) {
+        for (r.y = 0; r.y < r.height; ++r.y) {
             png_read_row(r.png, r.row.data(), nullptr);
-            r.reducer->addRow(r.row.data());
-        }
-    } else {
-        // Each pass writes only its own pixels into the row.
-        const int outWidth = static_cast<int>(r.sampleColumn.size());
-        for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
-            for (png_uint_32 y = 0; y < r.height; ++y) {
-                png_read_row(r.png, r.row.data(), nullptr);
-                const int target = r.rowTarget[y];
-                if (target < 0 || !PNG_ROW_IN_INTERLACE_PASS(y, pass))
-                    continue;
-                unsigned char* out = &r.sampled[static_cast<size_t>(target) * outWidth * 4];
-                for (int x = 0; x < outWidth; ++x) {
-                    const int from = r.sampleColumn[x];
-                    if (PNG_COL_IN_INTERLACE_PASS(from, pass))
-                        std::memcpy(out + static_cast<size_t>(x) * 4, &r.row[static_cast<size_t>(from) * 4],
-                                    4);
-                }
-            }
+            takeRow(r, r.pass, r.y);
         }
     }
     return true;

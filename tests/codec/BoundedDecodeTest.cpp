@@ -82,14 +82,26 @@ TEST(BoundedDecode, ASmallFileOfTheLargestSideStaysSmallAndOneBeyondItIsRefused)
     const std::string bomb = test::solidPicture(PictureFormat::Png, 4096, 4096, kField);
     EXPECT_LT(bomb.size(), 100u * 1024) << "the hostile case: a small file of 64 MB of pixels";
 
+    // A baseline file whose frame header says its samples have 12 bits.
+    std::string twelveBit = test::codedJpeg(test::JpegCoding::Baseline, 16, 16, kCorner, kField);
+    const size_t frame = twelveBit.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    twelveBit[frame + 1] = '\xC1'; // extended sequential, where 12 bits are allowed
+    twelveBit[frame + 4] = 12;
     const struct {
         const char* name;
         std::string file;
+        const char* says; // in why
     } refused[] = {
-        {"a side over the largest", test::solidPicture(PictureFormat::Png, 4097, 16, kField)},
-        {"a JPEG side over the largest", test::solidPicture(PictureFormat::Jpeg, 16, 4097, kField)},
-        {"cut short", bomb.substr(0, bomb.size() / 2)},
-        {"not a picture", "<html>no</html>"},
+        {"a side over the largest", test::solidPicture(PictureFormat::Png, 4097, 16, kField), "size 4097x16"},
+        {"a JPEG side over the largest", test::solidPicture(PictureFormat::Jpeg, 16, 4097, kField),
+         "size 16x4097"},
+        {"cut short", bomb.substr(0, bomb.size() / 2), "file ends early"},
+        {"not a picture", "<html>no</html>", "neither PNG nor JPEG"},
+        {"a 12-bit JPEG", twelveBit, "a 12-bit JPEG: only 8-bit samples are decoded"},
+        {"a CMYK JPEG",
+         test::codedJpeg(test::JpegCoding::Progressive, 64, 64, kCorner, kField, test::JpegSampling::Inks),
+         "a CMYK JPEG: only grey and colour (RGB, YCbCr) ones are decoded"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(row.name);
@@ -98,7 +110,7 @@ TEST(BoundedDecode, ASmallFileOfTheLargestSideStaysSmallAndOneBeyondItIsRefused)
             ImageCodec::decodeMemoryWithin(row.file.data(), row.file.size(), 440, 440, SIZE_MAX, why);
         EXPECT_FALSE(image.ok());
         EXPECT_TRUE(image.pixels.rgba.empty());
-        EXPECT_FALSE(why.empty());
+        EXPECT_NE(why.find(row.says), std::string::npos) << why;
     }
 }
 

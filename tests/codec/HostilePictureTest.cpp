@@ -1,6 +1,7 @@
 // Small files that would cost a decoder far more than their pixels: chunks that inflate to
-// megabytes each, and JPEGs whose decoder keeps every coefficient of a picture it claims. Each
-// decode is measured by the resident memory it adds at its peak.
+// megabytes each, pixel data that inflates on far past the rows, and JPEGs whose decoder would
+// keep every coefficient of a picture they claim but cannot hold. Each decode is measured by the
+// resident memory it adds at its peak.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,12 +88,18 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
         {.kind = Hostile::ManyTextChunks, .box = 3680, .maxWorking = 0, .refusedAs = nullptr},
         {.kind = Hostile::ColourProfile, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
         {.kind = Hostile::UnknownChunks, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
+        // Given all a decode may take, or none: a file this short cannot hold the picture.
         {.kind = Hostile::ProgressiveJpeg,
          .box = 440,
-         .maxWorking = 8 * kMiB,
-         .refusedAs = "decoding it takes 98304 KiB beside its pixels, over the 8192 KiB it may take"},
-        {.kind = Hostile::ArithmeticJpeg, .box = 3680, .maxWorking = 0, .refusedAs = "98304 KiB"},
-        {.kind = Hostile::MultiScanJpeg, .box = 440, .maxWorking = 64 * kMiB, .refusedAs = "98304 KiB"},
+         .maxWorking = ImageCodec::kMostWorkingBytes,
+         .refusedAs =
+             "cannot hold the scans of the 4096x4096 picture its header declares (96 MiB of coefficients)"},
+        {.kind = Hostile::ArithmeticJpeg,
+         .box = 3680,
+         .maxWorking = ImageCodec::kMostWorkingBytes,
+         .refusedAs = "cannot hold the scans of the 4096x4096 picture"},
+        {.kind = Hostile::MultiScanJpeg, .box = 440, .maxWorking = 0, .refusedAs = "cannot hold the scans"},
+        {.kind = Hostile::DataPastRows, .box = 440, .maxWorking = 0, .refusedAs = nullptr},
     };
     for (const Row& row : rows) {
         const test::HostilePicture file = test::hostilePicture(row.kind);
@@ -118,6 +125,37 @@ TEST_F(HostilePictureTest, AHostileFileCostsNoMoreThanItsPixelsOrIsRefused) {
             // The plain decode of a saved copy passes them over too.
             EXPECT_LE(peakAddedBytes([&] { ImageCodec::decodeMemory(file.bytes.data(), file.bytes.size()); }),
                       allowed(2 * pixels, 0));
+        }
+    }
+}
+
+TEST_F(HostilePictureTest, APngIsReadUpToItsLastRowWhateverFollows) {
+    // Data past the rows is never read: when it is cut short, and so cannot be inflated to its
+    // end, the picture is still whole.
+    for (bool interlaced : {false, true}) {
+        const std::string whole = test::pngWithDataPastRows(size_t(4) << 20, interlaced);
+        const struct {
+            const char* label;
+            std::string file;
+        } files[] = {
+            {"inflating on to 4 MB", whole},
+            {"cut short inside what follows the rows", whole.substr(0, whole.size() * 3 / 4)},
+        };
+        for (const auto& row : files) {
+            SCOPED_TRACE(std::string(interlaced ? "interlaced, " : "") + row.label);
+            for (int box : {100, 30}) {
+                std::string why;
+                const BoundedImage image =
+                    ImageCodec::decodeMemoryWithin(row.file.data(), row.file.size(), box, box, 0, why);
+                ASSERT_TRUE(image.ok()) << why;
+                ASSERT_EQ(image.pixels.width, box);
+                expectPixel(image.pixels, 0, 0, test::kHostileCorner, 0);
+                expectPixel(image.pixels, box - 1, box - 1, test::kHostileField, 0);
+                if (box == 100) {
+                    EXPECT_EQ(ImageCodec::decodeMemory(row.file.data(), row.file.size()).rgba,
+                              image.pixels.rgba);
+                }
+            }
         }
     }
 }

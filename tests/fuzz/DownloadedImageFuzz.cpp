@@ -1,7 +1,8 @@
 // libFuzzer target: downloaded bytes on their way to a texture, as the web client takes them:
 // the size bound, then the header check and the decode to fit a box (a small one, so that most
 // inputs take the reducing paths, and an icon's) within the working memory the header asks
-// for while the web client's budget holds it, and the plain decode of saved pictures.
+// for while the web client's allowance for decoders holds it, and the plain decode of saved
+// pictures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,8 @@
 
 namespace {
 
-// The web client's budget for all downloaded pictures: it begins no decode whose working memory
-// is over it.
-constexpr size_t kBudgetBytes = size_t(64) << 20;
+// The web client's allowance for a decoder's working memory: it begins no decode over it.
+constexpr size_t kAllowanceBytes = engine::ImageCodec::kMostWorkingBytes;
 
 void checkWithin(const uint8_t* data, size_t size, int boxWidth, int boxHeight, size_t working) {
     std::string why;
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || size > engine::HttpRequest::kImageBytes)
         return 0;
     const size_t working = engine::ImageCodec::workingBytesFromMemory(data, size);
-    const size_t granted = working <= kBudgetBytes ? working : 0;
+    const size_t granted = working <= kAllowanceBytes ? working : 0;
     checkWithin(data, size, 16, 12, granted);
     checkWithin(data, size, 440, 440, granted);
     if (working > 0) {
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Saved pictures are the game's own files, never a download's bytes: one whose decoder would
     // need more than a download is granted stops at the refusals above, for decoding it whole
     // takes some 300 ms and a run would do little else.
-    if (working > kBudgetBytes)
+    if (working > kAllowanceBytes)
         return 0;
     const engine::Image image = engine::ImageCodec::decodeMemory(data, size);
     if (image.ok()) {

@@ -79,7 +79,8 @@ std::string png(int width, int height, PngLayout layout, Rgba corner, Rgba field
 }
 
 // Without a coding: the library's defaults (baseline, 4:2:0).
-std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<JpegCoding> coding) {
+std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<JpegCoding> coding,
+                 JpegSampling sampling = JpegSampling::Full) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -89,16 +90,23 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
+    const bool grey = coding && sampling == JpegSampling::Grey;
+    const bool inks = coding && sampling == JpegSampling::Inks;
+    info.input_components = grey ? 1 : 4;
+    // Inks take the pixel's four bytes as they are.
+    info.in_color_space = grey ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     // One scan per component, each over the whole picture.
-    jpeg_scan_info scans[3] = {};
+    jpeg_scan_info scans[MAX_COMPS_IN_SCAN] = {};
     if (coding) {
-        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor =
+            sampling == JpegSampling::Quarter ? 2 : 1;
         switch (*coding) {
         case JpegCoding::Baseline:
+            break;
+        case JpegCoding::Arithmetic:
+            info.arith_code = TRUE;
             break;
         case JpegCoding::ArithmeticProgressive:
             info.arith_code = TRUE;
@@ -108,13 +116,13 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
             jpeg_simple_progression(&info);
             break;
         case JpegCoding::MultiScan:
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < info.num_components; ++i) {
                 scans[i].comps_in_scan = 1;
                 scans[i].component_index[0] = i;
                 scans[i].Se = 63;
             }
             info.scan_info = scans;
-            info.num_scans = 3;
+            info.num_scans = info.num_components;
             break;
         }
     }
@@ -122,6 +130,9 @@ std::string jpeg(int width, int height, Rgba corner, Rgba field, std::optional<J
     std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
     while (info.next_scanline < info.image_height) {
         fillRow(row, width, height, static_cast<int>(info.next_scanline), corner, field);
+        // Grey takes the red of each pixel, in place.
+        for (int x = 0; grey && x < width; ++x)
+            row[static_cast<size_t>(x)] = row[static_cast<size_t>(x) * 4];
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -174,6 +185,22 @@ std::string repeated(const PngChunk& chunk, int count) {
     return withChunks(smallPng(), std::vector<PngChunk>(static_cast<size_t>(count), chunk));
 }
 
+// What deflate makes of bytes with nothing before them (a full flush first and after), so that
+// the piece may be repeated within one stream.
+std::string deflatedPiece(z_stream& z, const std::string& bytes, int flush) {
+    std::string out;
+    std::vector<unsigned char> buffer(64 * 1024);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    do {
+        z.next_out = buffer.data();
+        z.avail_out = static_cast<uInt>(buffer.size());
+        deflate(&z, flush);
+        out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - z.avail_out);
+    } while (z.avail_out == 0);
+    return out;
+}
+
 } // namespace
 
 std::string withChunks(const std::string& png, const std::vector<PngChunk>& chunks) {
@@ -214,8 +241,9 @@ std::string palettePicture(int width, int height, Rgba corner, Rgba field) {
     return png(width, height, PngLayout::Palette, corner, field);
 }
 
-std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field) {
-    return jpeg(width, height, corner, field, coding);
+std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field,
+                      JpegSampling sampling) {
+    return jpeg(width, height, corner, field, coding, sampling);
 }
 
 std::string jpegClaiming(JpegCoding coding, int width, int height) {
@@ -235,6 +263,57 @@ std::string jpegClaiming(JpegCoding coding, int width, int height) {
               static_cast<unsigned char>(out[at + 3]);
     }
     throw std::runtime_error("no frame header in the coded JPEG");
+}
+
+std::string pngWithDataPastRows(size_t pastRows, bool interlaced) {
+    constexpr int kSide = 100;
+    // Each pass a picture of its own rows, an unfiltered row at a time.
+    std::string rows;
+    for (int pass = 0; pass < (interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1); ++pass) {
+        const int columns = interlaced ? static_cast<int>(PNG_PASS_COLS(kSide, pass)) : kSide;
+        const int lines = interlaced ? static_cast<int>(PNG_PASS_ROWS(kSide, pass)) : kSide;
+        for (int j = 0; columns > 0 && j < lines; ++j) {
+            const int y =
+                interlaced ? static_cast<int>(PNG_PASS_START_ROW(pass) + j * PNG_PASS_ROW_OFFSET(pass)) : j;
+            rows.push_back('\0');
+            for (int i = 0; i < columns; ++i) {
+                const int x = interlaced
+                                  ? static_cast<int>(PNG_PASS_START_COL(pass) + i * PNG_PASS_COL_OFFSET(pass))
+                                  : i;
+                const Rgba& c = (x < kSide / 2 && y < kSide / 2) ? kHostileCorner : kHostileField;
+                rows += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+            }
+        }
+    }
+    constexpr size_t kPiece = size_t(1) << 20;
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflate failed");
+    std::string stream = deflatedPiece(z, rows, Z_FULL_FLUSH);
+    const std::string whole = deflatedPiece(z, std::string(kPiece, '\0'), Z_FULL_FLUSH);
+    for (size_t i = 0; i < pastRows / kPiece; ++i)
+        stream += whole;
+    stream += deflatedPiece(z, std::string(pastRows % kPiece, '\0'), Z_FULL_FLUSH);
+    stream += deflatedPiece(z, "", Z_FINISH);
+    deflateEnd(&z);
+    // The checksum deflate wrote saw a single piece: the one of everything inflated goes in its place.
+    const uLong zeros = ((pastRows % 65521) << 16) | 1;
+    const uLong sum =
+        adler32_combine(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rows.data()),
+                                static_cast<uInt>(rows.size())),
+                        zeros, static_cast<z_off_t>(pastRows));
+    setBe32(stream, stream.size() - 4, static_cast<uint32_t>(sum));
+
+    std::string header;
+    putBe32(header, kSide);
+    putBe32(header, kSide);
+    header += std::string("\x08\x02\0\0", 4); // 8-bit RGB
+    header.push_back(interlaced ? 1 : 0);
+    std::string out = "\x89PNG\r\n\x1a\n" + pngChunk({"IHDR", header});
+    constexpr size_t kDataChunk = 64 * 1024;
+    for (size_t at = 0; at < stream.size(); at += kDataChunk)
+        out += pngChunk({"IDAT", stream.substr(at, kDataChunk)});
+    return out + pngChunk({"IEND", ""});
 }
 
 HostilePicture hostilePicture(Hostile kind) {
@@ -264,6 +343,9 @@ HostilePicture hostilePicture(Hostile kind) {
     case Hostile::MultiScanJpeg:
         return {"jpeg-multi-scan-4096.jpg", jpegClaiming(JpegCoding::MultiScan, kHostileSide, kHostileSide),
                 "a small JPEG claiming a 4096 x 4096 of one scan per component"};
+    case Hostile::DataPastRows:
+        return {"png-data-past-rows.png", pngWithDataPastRows(size_t(2000) << 20),
+                "a 100 x 100 PNG whose pixel data inflates to 2 GB past its rows"};
     }
     return {};
 }
@@ -272,7 +354,7 @@ std::vector<HostilePicture> hostilePictures() {
     std::vector<HostilePicture> out;
     for (Hostile kind :
          {Hostile::TextChunks, Hostile::ManyTextChunks, Hostile::ColourProfile, Hostile::UnknownChunks,
-          Hostile::ProgressiveJpeg, Hostile::ArithmeticJpeg, Hostile::MultiScanJpeg})
+          Hostile::ProgressiveJpeg, Hostile::ArithmeticJpeg, Hostile::MultiScanJpeg, Hostile::DataPastRows})
         out.push_back(hostilePicture(kind));
     return out;
 }

@@ -42,15 +42,20 @@ PngChunk compressedTextChunk(const std::string& keyword, size_t textBytes);
 // checks for an RGB picture and no tags, deflated as zTXt is.
 PngChunk colourProfileChunk(size_t profileBytes);
 
-// How a JPEG file codes its picture (always 4:4:4). Progressive and multi-scan files make the
-// decoder keep every coefficient of the picture while it reads them.
+// How a JPEG file codes its picture. Progressive and multi-scan files make the decoder keep
+// every coefficient of the picture while it reads them.
 enum class JpegCoding {
     Baseline,              // one interleaved scan, Huffman
     Progressive,           // Huffman
+    Arithmetic,            // one interleaved scan, arithmetic coding
     ArithmeticProgressive, // arithmetic coding
     MultiScan,             // sequential, one scan per component
 };
-std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field);
+// Its colour components: full resolution, colour at half resolution both ways, grey alone, or
+// the four inks of print (CMYK).
+enum class JpegSampling { Full, Quarter, Grey, Inks };
+std::string codedJpeg(JpegCoding coding, int width, int height, Rgba corner, Rgba field,
+                      JpegSampling sampling = JpegSampling::Full);
 // A 16 x 16 file of that coding whose frame header claims width x height: a few hundred bytes,
 // the rest of the picture missing (a decoder reads it as damaged and goes on).
 std::string jpegClaiming(JpegCoding coding, int width, int height);
@@ -71,8 +76,12 @@ enum class Hostile {
     ProgressiveJpeg, // a few hundred bytes claiming a progressive 4096 x 4096
     ArithmeticJpeg,  // the same, arithmetic-coded
     MultiScanJpeg,   // the same, sequential with one scan per component
+    DataPastRows,    // 100 x 100 PNG whose pixel data inflates on to 2 GB past its 30 KB of rows: 2 MB
 };
 HostilePicture hostilePicture(Hostile kind);
+// A 100 x 100 RGB PNG (the quarter of kHostileCorner on kHostileField) whose one deflate stream
+// holds its rows and then pastRows zero bytes more (a megabyte packs into about a kilobyte).
+std::string pngWithDataPastRows(size_t pastRows, bool interlaced = false);
 // Every kind above, in that order.
 std::vector<HostilePicture> hostilePictures();
 

@@ -1,7 +1,13 @@
 // Downloaded pictures by size and format against what their owner holds and where it shows
 // them, the owner rules while a picture waits for its decode, and the budget they share.
+#include <algorithm>
+#include <optional>
+#include <thread>
+
 #include "alerts/RingAlert.h"
 #include "alerts/RingAlert_MoreGame.h"
+#include "codec/PixelCheck.h"
+#include "engine/platform/Log.h"
 #include "screens/SplashWebContent.h"
 #include "support/PictureFiles.h"
 #include "web/WebFixture.h"
@@ -133,7 +139,8 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
         PictureFormat format;
         Sides sent, held; // the picture's size, the pixels kept
         int orientation = 1;
-        bool copySaved = false; // the poster's re-rendered copy is written
+        bool copySaved = false;                      // the poster's re-rendered copy is written
+        std::optional<test::JpegCoding> coding = {}; // a JPEG of this coding, 4:2:0 (else format's)
     };
     const Row rows[] = {
         {.name = "poster inside its drawn size",
@@ -179,13 +186,35 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
          .format = PictureFormat::InterlacedPng,
          .sent = {4096, 4096},
          .held = {440, 440}},
+        {.name = "progressive poster at the size a poster is held at",
+         .holder = Holder::Poster,
+         .format = PictureFormat::Jpeg,
+         .sent = {3680, 2760},
+         .held = {3680, 2760},
+         .copySaved = true,
+         .coding = test::JpegCoding::Progressive},
+        {.name = "progressive new-game icon of the largest side",
+         .holder = Holder::NewGameIcon,
+         .format = PictureFormat::Jpeg,
+         .sent = {4096, 4096},
+         .held = {440, 440},
+         .coding = test::JpegCoding::Progressive},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         startRow(row.orientation);
         EXPECT_EQ(picturesHeld(), 0u) << "nothing is kept once its holders have gone";
-        auto shown =
-            open(row.holder, servePicture("/img/picture.png", row.format, row.sent.width, row.sent.height));
+        std::string url;
+        if (row.coding) {
+            server.route("/img/picture.jpg", 200,
+                         test::codedJpeg(*row.coding, row.sent.width, row.sent.height, {200, 40, 40, 255},
+                                         {40, 40, 200, 255}, test::JpegSampling::Quarter),
+                         "image/jpeg");
+            url = server.url("/img/picture.jpg");
+        } else {
+            url = servePicture("/img/picture.png", row.format, row.sent.width, row.sent.height);
+        }
+        auto shown = open(row.holder, url);
         ASSERT_TRUE(waitFor([&] { return arrived(row.holder); }, 30));
         engine::Sprite* sprite = shown();
         ASSERT_TRUE(sprite);
@@ -227,7 +256,8 @@ TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThat
     EXPECT_FALSE(shown()->isVisible());
     EXPECT_NE(isWebPosterLoaded, 1);
     EXPECT_EQ(
-        undecoded(server.url("/img/poster.png"), "the downloaded pictures already hold 63 MiB of their 64"),
+        undecoded(server.url("/img/poster.png"),
+                  "its pixels take 2.43 MiB and the downloaded pictures already hold 63 MiB of their 64 MiB"),
         1u);
 
     // Once that picture has gone there is room again.
@@ -238,43 +268,38 @@ TEST_F(DownloadedPictureTest, APictureThatWouldPassTheBudgetIsRefusedLikeOneThat
     EXPECT_TRUE(shown()->isVisible());
 }
 
-TEST_F(DownloadedPictureTest, ADecodersWholePictureBuffersAreTakenFromTheBudgetWhileItRuns) {
-    // A few hundred bytes claiming a progressive 4096 x 4096: 96 MiB of coefficients for an icon.
+TEST_F(DownloadedPictureTest, ADecodersWorkingMemoryComesFromItsOwnAllowanceAndAShortFileGetsNone) {
+    // A few hundred bytes claiming a progressive 4096 x 4096 would take 96 MiB of coefficients.
     server.route("/img/claim.jpg", 200, test::hostilePicture(test::Hostile::ProgressiveJpeg).bytes,
                  "image/jpeg");
     open(Holder::NewGameIcon, server.url("/img/claim.jpg"));
     ASSERT_TRUE(waitFor([&] { return h.events("http_done").size() == 2; }));
     settle(0.1);
     EXPECT_FALSE(isNewGameTextureLoaded);
-    EXPECT_EQ(undecoded(server.url("/img/claim.jpg"),
-                        "decoding it takes 96 MiB, over the 64 MiB of all downloaded pictures"),
-              1u);
+    const auto lines = h.events("log");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& e) {
+        return e.str("text").find(
+                   "cannot hold the scans of the 4096x4096 picture its header declares (96 MiB "
+                   "of coefficients)") != std::string::npos;
+    }));
     EXPECT_EQ(picturesHeld(), 0u);
 
-    // A real progressive icon of 1000 x 700 needs 4 MiB of them beside its pixels: not while
-    // another picture holds all but 1 MiB, and once decoded only its pixels are held.
+    // A real progressive icon of 1000 x 700 needs 4 MiB of them beside its pixels: decoded while
+    // other pictures hold all but 1 MiB of the budget, and once decoded only its pixels are held.
     server.route(
         "/img/progressive.jpg", 200,
         test::codedJpeg(test::JpegCoding::Progressive, 1000, 700, {200, 40, 40, 255}, {40, 40, 200, 255}),
         "image/jpeg");
     engine::PixelBudget& budget = CrossPromoWebClient::pictureBudget();
-    for (bool crowded : {true, false}) {
-        SCOPED_TRACE(crowded ? "crowded budget" : "free budget");
-        startRow(1);
-        auto taken = crowded ? budget.reserve(budget.limit() - (1u << 20)) : engine::PixelBudget::Lease();
-        auto shown = open(Holder::NewGameIcon, server.url("/img/progressive.jpg"));
-        ASSERT_TRUE(waitFor([&] { return h.events("http_done").size() == 2; }));
-        settle(0.1);
-        EXPECT_EQ(isNewGameTextureLoaded, !crowded);
-        EXPECT_EQ(undecoded(server.url("/img/progressive.jpg"),
-                            "the downloaded pictures already hold 63 MiB of their 64"),
-                  crowded ? 1u : 0u);
-        if (!crowded) {
-            const engine::TexturePtr& texture = shown()->getTexture();
-            EXPECT_EQ(texture->pixelWidth(), 440);
-            EXPECT_EQ(picturesHeld(), bytesOf(texture->pixelWidth(), texture->pixelHeight()));
-        }
-    }
+    startRow(1);
+    auto taken = budget.reserve(budget.limit() - (1u << 20));
+    auto shown = open(Holder::NewGameIcon, server.url("/img/progressive.jpg"));
+    ASSERT_TRUE(waitFor([&] { return isNewGameTextureLoaded; }));
+    const engine::TexturePtr& texture = shown()->getTexture();
+    EXPECT_EQ(texture->pixelWidth(), 440);
+    EXPECT_EQ(picturesHeld(),
+              budget.limit() - (1u << 20) + bytesOf(texture->pixelWidth(), texture->pixelHeight()));
+    EXPECT_EQ(CrossPromoWebClient::decoderAllowance().used(), 0u);
 }
 
 class PictureOwnerTest : public DownloadedPictureFixture, public ::testing::WithParamInterface<Holder> {};
@@ -303,3 +328,105 @@ TEST_P(PictureOwnerTest, AScreenGoneBeforeItsPictureIsDecodedGetsNothingAndNothi
 INSTANTIATE_TEST_SUITE_P(Holders, PictureOwnerTest,
                          ::testing::Values(Holder::Poster, Holder::NewGameIcon, Holder::ListIcon),
                          [](const auto& info) { return holderName(info.param); });
+
+// Every kind of well-formed JPEG up to the largest side, decoded as the poster and as an icon
+// while the other pictures hold what they hold at their largest: the decoder's coefficients
+// never come out of the pictures' budget.
+TEST(DownloadedPictureKinds, EveryWellFormedJpegUpToTheLargestSideIsHeldAsPosterAndAsIcon) {
+    using test::JpegCoding;
+    using test::JpegSampling;
+    engine::setLogToStderr(false);
+    deviceOrientation = 1;
+    const struct Row {
+        const char* name;
+        JpegCoding coding;
+        JpegSampling sampling;
+        int width, height;
+    } rows[] = {
+        {"baseline 4:2:0", JpegCoding::Baseline, JpegSampling::Quarter, 4096, 4096},
+        {"baseline 4:4:4", JpegCoding::Baseline, JpegSampling::Full, 4096, 3072},
+        {"progressive 4:4:4", JpegCoding::Progressive, JpegSampling::Full, 3000, 2250},
+        {"progressive 4:2:0 at the poster's size", JpegCoding::Progressive, JpegSampling::Quarter, 3680,
+         2760},
+        {"progressive 4:4:4", JpegCoding::Progressive, JpegSampling::Full, 4096, 3072},
+        {"progressive 4:4:4 of the largest side", JpegCoding::Progressive, JpegSampling::Full, 4096, 4096},
+        {"progressive grey", JpegCoding::Progressive, JpegSampling::Grey, 4096, 4096},
+        {"arithmetic 4:2:0", JpegCoding::Arithmetic, JpegSampling::Quarter, 4096, 4096},
+        {"arithmetic progressive 4:4:4", JpegCoding::ArithmeticProgressive, JpegSampling::Full, 4096, 4096},
+        {"arithmetic progressive grey", JpegCoding::ArithmeticProgressive, JpegSampling::Grey, 3000, 2250},
+        {"a scan per component 4:2:0", JpegCoding::MultiScan, JpegSampling::Quarter, 4096, 4096},
+    };
+    const test::Rgba corner{200, 40, 40, 255}, field{40, 40, 200, 255};
+    struct Holder {
+        const char* name;
+        const CrossPromoWebClient::Owner& owner;
+        size_t othersHold; // the poster's and the icons' pixels at their largest, but its own
+    };
+    const size_t poster = bytesOf(3680, 2760), icon = bytesOf(440, 440);
+    const Holder holders[] = {{"poster", CrossPromoWebClient::kPoster, 17 * icon},
+                              {"list icon", CrossPromoWebClient::kMoreGames, poster + 16 * icon}};
+    engine::PixelBudget& budget = CrossPromoWebClient::pictureBudget();
+    for (const Row& row : rows) {
+        const std::string file =
+            test::codedJpeg(row.coding, row.width, row.height, corner, field, row.sampling);
+        const std::vector<char> body(file.begin(), file.end());
+        for (const Holder& holder : holders) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.width) + "x" +
+                         std::to_string(row.height) + " as the " + holder.name);
+            const engine::PixelBudget::Lease others = budget.reserve(holder.othersHold);
+            ASSERT_TRUE(others.held());
+            int boxWidth = 0, boxHeight = 0, heldWidth = 0, heldHeight = 0;
+            CrossPromoWebClient::pictureBox(holder.owner, boxWidth, boxHeight);
+            engine::ImageCodec::fitWithin(row.width, row.height, boxWidth, boxHeight, heldWidth, heldHeight);
+            std::string why;
+            const engine::TexturePtr texture =
+                CrossPromoWebClient::decodePicture(body, "picture", boxWidth, boxHeight, why);
+            ASSERT_TRUE(texture) << why;
+            EXPECT_EQ(texture->width(), row.width);
+            EXPECT_EQ(texture->height(), row.height);
+            ASSERT_EQ(texture->pixelWidth(), heldWidth);
+            ASSERT_EQ(texture->pixelHeight(), heldHeight);
+            EXPECT_EQ(budget.used(), holder.othersHold + bytesOf(heldWidth, heldHeight));
+            engine::Image pixels;
+            pixels.width = heldWidth;
+            pixels.height = heldHeight;
+            pixels.rgba = texture->pixels();
+            const bool grey = row.sampling == JpegSampling::Grey;
+            test::expectPixel(pixels, heldWidth / 4, heldHeight / 4,
+                              grey ? test::Rgba{200, 200, 200, 255} : corner, 10);
+            test::expectPixel(pixels, 3 * heldWidth / 4, 3 * heldHeight / 4,
+                              grey ? test::Rgba{40, 40, 40, 255} : field, 10);
+        }
+        EXPECT_EQ(CrossPromoWebClient::decoderAllowance().used(), 0u);
+    }
+}
+
+TEST(DownloadedPictureKinds, DecodesThatNeedTheAllowanceTakeTurnsAndNoneIsRefused) {
+    engine::setLogToStderr(false);
+    deviceOrientation = 1;
+    const std::string file =
+        test::codedJpeg(test::JpegCoding::Progressive, 1000, 700, {200, 40, 40, 255}, {40, 40, 200, 255});
+    const std::vector<char> body(file.begin(), file.end());
+    int boxWidth = 0, boxHeight = 0;
+    CrossPromoWebClient::pictureBox(CrossPromoWebClient::kMoreGames, boxWidth, boxHeight);
+
+    // Another decode holds all of it: this one waits for its turn, then decodes.
+    engine::PixelBudget& allowance = CrossPromoWebClient::decoderAllowance();
+    engine::PixelBudget::Lease other = allowance.reserve(allowance.limit());
+    ASSERT_TRUE(other.held());
+    engine::TexturePtr texture;
+    std::string why;
+    std::thread decode(
+        [&] { texture = CrossPromoWebClient::decodePicture(body, "icon", boxWidth, boxHeight, why); });
+    while (allowance.waiting() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(texture);
+    other = {};
+    decode.join();
+    ASSERT_TRUE(texture) << why;
+    EXPECT_EQ(texture->pixelWidth(), 440);
+    EXPECT_EQ(allowance.used(), 0u);
+
+    // Beyond the allowance nothing waits: the most a picture within the largest side needs fits it.
+    EXPECT_FALSE(allowance.awaitTurn(allowance.limit() + 1).held());
+}
