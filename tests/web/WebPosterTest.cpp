@@ -466,7 +466,14 @@ TEST_F(WebPosterTest, OnEveryViewShapeThePosterRestsInViewOverTheDimmerAndItsSav
         freshScreen();
         h.clearEvents();
         RingAlert* poster = shownPoster();
+        EXPECT_LT(test::Harness::worldBox(poster->posterNode()).getMaxY(), 0) << "it comes up from below";
+        float highest = 0;
+        EXPECT_TRUE(waitFor([&] {
+            highest = std::max(highest, test::Harness::worldCenter(poster->posterNode()).y);
+            return poster->posterNode()->getNumberOfRunningActions() == 0;
+        }));
         const Seen downloaded = atRest(poster);
+        EXPECT_GT(highest, downloaded.poster.getMidY() + 1) << "and overshoots its rest";
         closePoster(poster); // by a tap on its close button
         ASSERT_TRUE(settings().getBool("isWebPosterLoadedInCache1"));
 
