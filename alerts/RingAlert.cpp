@@ -1,6 +1,7 @@
 #include "alerts/RingAlert.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "alerts/CrossPromoDocuments.h"
 #include "alerts/CrossPromoWebClient.h"
@@ -26,6 +27,19 @@ std::string cachedKey(int turn) {
 }
 std::string linkKey(int turn) {
     return "webPosterGameLink" + std::to_string(turn);
+}
+
+// The poster's side whose copy at the fit truncates to the pixels saved: the smallest of them,
+// so the copy's box is within a pixel of the downloaded poster's (exactly it when fit > 1).
+int posterSideOfCopy(int pixels, float fit) {
+    if (!(fit > 0))
+        return pixels;
+    int side = std::max(1, static_cast<int>(std::ceil(static_cast<float>(pixels) / fit)));
+    while (side > 1 && static_cast<int>(static_cast<float>(side - 1) * fit) >= pixels)
+        --side;
+    while (static_cast<int>(static_cast<float>(side) * fit) < pixels)
+        ++side;
+    return side;
 }
 
 void playClick() {
@@ -233,7 +247,12 @@ TexturePtr RingAlert::loadSavedPoster(int turn) const {
         logPrint(LogPriority::Warn, "web", "saved poster %s cannot be loaded", posterFileName(turn).c_str());
         return nullptr;
     }
-    return Texture::fromPixels(path, image.width, image.height, std::move(image.rgba));
+    // The file holds the poster as it was drawn, fitScale times its own size; shown at that size
+    // again (and so scaled by fitScale once), it looks, lays out and takes its close button's
+    // touch as the downloaded picture did.
+    return Texture::fromReducedPixels(path, posterSideOfCopy(image.width, fitScale),
+                                      posterSideOfCopy(image.height, fitScale), image.width, image.height,
+                                      std::move(image.rgba));
 }
 
 void RingAlert::showPicture(const TexturePtr& picture, bool rerender) {
@@ -247,7 +266,8 @@ void RingAlert::showPicture(const TexturePtr& picture, bool rerender) {
     addChild(dimmer, -1);
     dimmer->runAction(act::fadeTo(1.0, 145));
 
-    // Portrait uses the landscape entrance along its own centre line.
+    // Portrait: the landscape entrance on the portrait stage, up the view's centre line to its
+    // middle, where the poster and its close button are wholly in view on every shape.
     const float x = landscape() ? 512 : 384;
     const float y = landscape() ? 384 : 512;
     dimmer->setPosition(design(x, y));

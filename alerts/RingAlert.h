@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "alerts/PopupStage.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/net/HttpResponse.h"
@@ -60,7 +61,8 @@ class RingAlert : public engine::Layer {
     // The outcome of that write, on the main thread; standing is the pop-up, null once it is gone.
     static void onPosterCopyWritten(RingAlert* standing, int turn, bool written);
     bool stillWanted() const;
-    engine::Vec2 design(float x, float y) const { return {scaleX * x, scaleY * y}; }
+    // On the stage of the orientation in use; in landscape (scaleX × x, scaleY × y).
+    engine::Vec2 design(float x, float y) const { return popupStage::at(visibleSize, landscape(), x, y); }
     bool landscape() const;
 
     float scaleX = 1, scaleY = 1, fitScale = 1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "alerts/PopupStage.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/net/HttpResponse.h"
@@ -60,7 +61,8 @@ class RingAlert_MoreGame : public engine::Layer {
     void growBoard();
     void removeConnectingOverlay();
     bool stillWanted() const;
-    engine::Vec2 design(float x, float y) const { return {scaleX * x, scaleY * y}; }
+    // On the stage of the orientation in use; in landscape (scaleX × x, scaleY × y).
+    engine::Vec2 design(float x, float y) const { return popupStage::at(visibleSize, landscape(), x, y); }
     bool landscape() const { return deviceOrientation == 1; }
 
     float scaleX = 1, scaleY = 1, fitScale = 1;

@@ -9,8 +9,8 @@ std::shared_ptr<Texture> Texture::fromPixels(std::string key, int width, int hei
 
 std::shared_ptr<Texture> Texture::fromReducedPixels(std::string key, int width, int height, int pixelWidth,
                                                     int pixelHeight, std::vector<unsigned char> rgba) {
-    if (width <= 0 || height <= 0 || pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > width ||
-        pixelHeight > height || rgba.size() != static_cast<size_t>(pixelWidth) * pixelHeight * 4)
+    if (width <= 0 || height <= 0 || pixelWidth <= 0 || pixelHeight <= 0 ||
+        rgba.size() != static_cast<size_t>(pixelWidth) * pixelHeight * 4)
         return std::make_shared<Texture>(std::move(key), "", 0, 0);
     auto t = std::make_shared<Texture>(std::move(key), "", width, height);
     t->pixelWidth_ = pixelWidth;

@@ -1,8 +1,9 @@
 #pragma once
 // A picture's pixels and size. File textures know their size from the file header and
 // are decoded only by a backend that draws; in-memory textures carry their pixels. A texture
-// may hold fewer pixels than its size (a reduced download): its size stays the picture's own,
-// for layout, and drawing stretches the pixels over it.
+// may hold fewer pixels than its size (a reduced download) or more (a copy saved at a view's
+// scale above 1): its size stays the picture's own, for layout, and drawing stretches the
+// pixels over it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
     // A texture made from decoded pixels (RGBA, width * height * 4 bytes).
     static std::shared_ptr<Texture> fromPixels(std::string key, int width, int height,
                                                std::vector<unsigned char> rgba);
-    // A picture of width x height held as pixelWidth x pixelHeight pixels.
+    // A picture of width x height held as pixelWidth x pixelHeight pixels (fewer or more).
     static std::shared_ptr<Texture> fromReducedPixels(std::string key, int width, int height, int pixelWidth,
                                                       int pixelHeight, std::vector<unsigned char> rgba);
 
@@ -29,7 +30,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    // The pixels held (equal to the size unless the picture was reduced).
+    // The pixels held (equal to the size unless the picture was reduced or saved scaled).
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
 

@@ -10,9 +10,10 @@ namespace {
 
 using engine::Color4;
 
-// A 40 x 20 picture: left half red, right half green; reduced, it holds 10 x 5 pixels.
-engine::TexturePtr halves(bool reduced = false) {
-    const int w = reduced ? 10 : 40, h = reduced ? 5 : 20;
+// A 40 x 20 picture: left half red, right half green, held as heldWidth x heldWidth / 2 pixels
+// (10 x 5 reduced, 80 x 40 as a copy saved at twice its size).
+engine::TexturePtr halves(int heldWidth = 40) {
+    const int w = heldWidth, h = heldWidth / 2;
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -70,11 +71,12 @@ TEST(SdlRenderer, DrawsPosesOfAPicture) {
     engine::setLogToStderr(false);
     engine::SdlSoftwareCanvas canvas(200, 200, {200, 200});
     ASSERT_TRUE(canvas.ok());
-    // A reduced picture is drawn over its own size as the full one is.
-    const engine::TexturePtr textures[] = {halves(), halves(true)};
+    // A reduced picture, and one holding more pixels than its size, are drawn over their own
+    // size as the full one is.
+    const engine::TexturePtr textures[] = {halves(), halves(10), halves(80)};
     for (const auto& texture : textures)
         for (const auto& pose : poses) {
-            SCOPED_TRACE(pose.name + std::string(texture->pixelWidth() < 40 ? ", reduced" : ""));
+            SCOPED_TRACE(pose.name + (", held " + std::to_string(texture->pixelWidth()) + " wide"));
             auto root = engine::Node::create();
             auto sprite = engine::Sprite::createWithTexture(texture);
             sprite->setPosition(100, 100);
@@ -89,7 +91,7 @@ TEST(SdlRenderer, DrawsPosesOfAPicture) {
                     << p.x << "," << p.y;
         }
     // One SDL texture for each engine texture, however often it was drawn.
-    EXPECT_EQ(canvas.renderer()->textureCount(), 2u);
+    EXPECT_EQ(canvas.renderer()->textureCount(), 3u);
 }
 
 TEST(SdlRenderer, AReducedPictureSkewedByItsParentDrawsAsTheFullOne) {
@@ -99,7 +101,7 @@ TEST(SdlRenderer, AReducedPictureSkewedByItsParentDrawsAsTheFullOne) {
     for (bool reduced : {false, true}) {
         auto root = engine::Node::create();
         root->setScale(2, 1);
-        auto sprite = engine::Sprite::createWithTexture(halves(reduced));
+        auto sprite = engine::Sprite::createWithTexture(halves(reduced ? 10 : 40));
         sprite->setPosition(50, 100);
         sprite->setRotation(30);
         root->addChild(sprite);
@@ -256,7 +258,7 @@ TEST_F(BackgroundCopyFixture, TheCopyDrawnOffTheFrameIsThePictureDrawnInIt) {
     auto leaning = engine::Node::create();
     leaning->setPosition(25, 60);
     leaning->setRotation(40);
-    auto squeezed = engine::Sprite::createWithTexture(halves(true));
+    auto squeezed = engine::Sprite::createWithTexture(halves(10));
     squeezed->setScale(1.4f, 0.6f); // under a turned parent: skewed
     leaning->addChild(squeezed);
     poster->addChild(leaning);

@@ -232,10 +232,9 @@ TEST_F(DownloadedPictureTest, APictureHoldsAtMostItsDrawnSizeOnTheLargestViewAnd
             // Where the entrance leaves it, at its full size.
             ASSERT_TRUE(waitFor([&] { return sprite->getNumberOfRunningActions() == 0; }));
             engine::Rect box = test::Harness::worldBox(sprite);
-            const engine::Vec2 centre =
-                row.orientation == 1 ? engine::Vec2(512, 384) : engine::Vec2(384, 512);
-            EXPECT_NEAR(box.getMidX(), centre.x, 0.01);
-            EXPECT_NEAR(box.getMidY(), centre.y, 0.01);
+            // The view's centre, on either orientation's stage.
+            EXPECT_NEAR(box.getMidX(), 512, 0.01);
+            EXPECT_NEAR(box.getMidY(), 384, 0.01);
             EXPECT_NEAR(box.size.width, row.sent.width, 0.01);
             EXPECT_NEAR(box.size.height, row.sent.height, 0.01);
             // The re-render at the end of the entrance holds no more than a downloaded poster may.

@@ -155,3 +155,37 @@ TEST_F(MoreGamesListTest, OfflineWithAnIncompleteCacheItClosesAtOnceWithAMessage
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].str("title"), "No connection to store");
 }
+
+TEST_F(MoreGamesListTest, OnEveryViewShapeTheListRestsCentredOverTheDimmerWithItsCloseButtonInView) {
+    ASSERT_TRUE(openList());
+    ASSERT_TRUE(waitFor([] { return isLoadedAllImageFromServer == 1; }));
+    struct Row {
+        engine::Size view;
+    } rows[] = {
+        {.view = {1024, 768}}, {.view = {1280, 720}}, {.view = {800, 800}},
+        {.view = {768, 1024}}, {.view = {720, 1280}}, {.view = {2048, 1536}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.view.width)) + "x" +
+                     std::to_string(static_cast<int>(row.view.height)));
+        viewOf(row.view);
+        freshScreen();
+        RingAlert_MoreGame* list = openList(); // from the cache
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitFor([&] { return list->board()->getNumberOfRunningActions() == 0; }));
+        const engine::Rect view(0, 0, row.view.width, row.view.height);
+        const engine::Rect board = test::Harness::worldBox(list->board());
+        EXPECT_NEAR(board.getMidX(), view.getMidX(), 0.01);
+        EXPECT_NEAR(board.getMidY(), view.getMidY(), 0.01);
+        // The portrait board is a little taller than its 1024-point stage: on a square view its
+        // edge passes the view's by 3 points at most, its close button stays well inside.
+        expectWithin(board, view, 3);
+        expectWithin(test::Harness::worldBox(list->closeButtonNode()), view);
+        engine::Node* dimmer = h.findByImage("black_screen.png", list);
+        ASSERT_TRUE(dimmer);
+        expectWithin(view, test::Harness::worldBox(dimmer));
+
+        h.tap(test::Harness::worldCenter(list->closeButtonNode()));
+        EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert_MoreGame"); }));
+    }
+}

@@ -155,6 +155,19 @@ class WebFixture : public ::testing::Test {
     }
     engine::SettingsStore& settings() { return engine::SettingsStore::instance(); }
 
+    // A view of the given shape, with the orientation the game gives it, for the next screen.
+    void viewOf(engine::Size view) {
+        h.director().setView(view);
+        deviceOrientation = view.width > view.height ? 1 : 2;
+    }
+    // inner lies within outer, give or take slack points on each side.
+    static void expectWithin(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.01f) {
+        EXPECT_GE(inner.getMinX(), outer.getMinX() - slack);
+        EXPECT_GE(inner.getMinY(), outer.getMinY() - slack);
+        EXPECT_LE(inner.getMaxX(), outer.getMaxX() + slack);
+        EXPECT_LE(inner.getMaxY(), outer.getMaxY() + slack);
+    }
+
     test::Harness h;
     LoopbackServer server;
     engine::RecordingHostBridge* host = nullptr;

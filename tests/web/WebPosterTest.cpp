@@ -416,3 +416,83 @@ TEST_F(WebPosterTest, TheGamesEndStopsTheLoopInItsFrameAndItsTeardownWaitsForThe
     }
     shell::setEndGameHandler(nullptr);
 }
+
+TEST_F(WebPosterTest, OnEveryViewShapeThePosterRestsInViewOverTheDimmerAndItsSavedCopyShowsAsTheDownload) {
+    struct Row {
+        engine::Size view;
+    } rows[] = {
+        {.view = {1024, 768}}, {.view = {1280, 720}}, {.view = {800, 800}},
+        {.view = {768, 1024}}, {.view = {720, 1280}}, {.view = {2048, 1536}},
+    };
+    struct Seen {
+        engine::Rect poster, close;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.view.width)) + "x" +
+                     std::to_string(static_cast<int>(row.view.height)));
+        viewOf(row.view);
+        const bool wide = deviceOrientation == 1;
+        // Pictures of the placeholder's size, as the publisher's posters are.
+        serveImage(wide ? "/img/poster1.png" : "/img/poster1-p.png", wide ? 920 : 690, wide ? 690 : 920);
+        std::filesystem::remove(h.dataDir() + "/webPoster1.png");
+        settings().setBool("isWebPosterLoadedInCache1", false);
+        const engine::Rect view(0, 0, row.view.width, row.view.height);
+
+        // Where a visit leaves the poster once its entrance is over; the dimmer covers the view.
+        auto atRest = [&](RingAlert* poster) {
+            EXPECT_TRUE(waitFor([&] { return poster->posterNode()->getNumberOfRunningActions() == 0; }));
+            Seen seen{test::Harness::worldBox(poster->posterNode()),
+                      test::Harness::worldBox(poster->closeButtonNode())};
+            expectWithin(seen.poster, view);
+            expectWithin(seen.close, seen.poster);
+            EXPECT_NEAR(seen.poster.getMidX(), view.getMidX(), 0.01);
+            EXPECT_NEAR(seen.poster.getMidY(), view.getMidY(), 0.01);
+            engine::Node* dimmer = h.findByImage("black_screen.png", poster);
+            EXPECT_TRUE(dimmer);
+            if (dimmer)
+                expectWithin(view, test::Harness::worldBox(dimmer));
+            return seen;
+        };
+        auto sameAs = [](const Seen& seen, const Seen& downloaded) {
+            for (auto [a, b] : {std::pair{seen.poster, downloaded.poster}, {seen.close, downloaded.close}}) {
+                EXPECT_NEAR(a.getMinX(), b.getMinX(), 1);
+                EXPECT_NEAR(a.getMinY(), b.getMinY(), 1);
+                EXPECT_NEAR(a.size.width, b.size.width, 1);
+                EXPECT_NEAR(a.size.height, b.size.height, 1);
+            }
+        };
+
+        settings().setInt("getPosterTurnIndex", 1);
+        freshScreen();
+        h.clearEvents();
+        RingAlert* poster = shownPoster();
+        EXPECT_LT(test::Harness::worldBox(poster->posterNode()).getMaxY(), 0) << "it comes up from below";
+        float highest = 0;
+        EXPECT_TRUE(waitFor([&] {
+            highest = std::max(highest, test::Harness::worldCenter(poster->posterNode()).y);
+            return poster->posterNode()->getNumberOfRunningActions() == 0;
+        }));
+        const Seen downloaded = atRest(poster);
+        EXPECT_GT(highest, downloaded.poster.getMidY() + 1) << "and overshoots its rest";
+        closePoster(poster); // by a tap on its close button
+        ASSERT_TRUE(settings().getBool("isWebPosterLoadedInCache1"));
+
+        // The next visit shows the saved copy; its close button is tapped again.
+        settings().setInt("getPosterTurnIndex", 1);
+        freshScreen();
+        h.clearEvents();
+        poster = shownPoster();
+        EXPECT_EQ(requestsTo(server.url(wide ? "/img/poster1.png" : "/img/poster1-p.png")), 0);
+        sameAs(atRest(poster), downloaded);
+        closePoster(poster);
+        EXPECT_EQ(screen->signals, 1);
+
+        // The photo screen's re-show of the last closed poster.
+        freshScreen();
+        poster = screen->open<RingAlert>(&AlertIndex, RingAlert::kSavedPoster, 102, 102);
+        ASSERT_TRUE(poster);
+        sameAs(atRest(poster), downloaded);
+        poster->onwebClose(nullptr);
+        EXPECT_TRUE(waitFor([&] { return !h.findByClass("RingAlert"); }));
+    }
+}
