@@ -16,7 +16,6 @@
 //                                                 went to the file writer; stderr: the frames
 //                                                 while the writer worked
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +38,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileWriter.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/MemoryRelease.h"
 #include "engine/platform/Recorder.h"
 #include "net/LoopbackServer.h"
 #include "support/PictureFiles.h"
@@ -180,7 +180,7 @@ int runSet(const Set& set, double seconds, bool explain, EndDuringCopy end, bool
     serve(server, set, pictures);
     // Making the files (a progressive JPEG's encoder holds every coefficient of it) is not what
     // is measured: what it freed goes back and the high-water mark starts again from here.
-    ::malloc_trim(0);
+    engine::releaseFreedMemory();
     std::ofstream("/proc/self/clear_refs") << "5";
     const fs::path data = fs::temp_directory_path() / ("kb_picture_arrival_" + std::to_string(::getpid()));
     fs::remove_all(data);

@@ -15,15 +15,12 @@ namespace engine {
 
 namespace {
 const char* const kTag = "http";
-}
-
-namespace {
+// Set once the client is made, so that an end can leave alone one that never was.
 std::atomic<bool> instanceMade{false};
-}
+} // namespace
 
 HttpClient& HttpClient::instance() {
     static HttpClient client;
-    instanceMade.store(true, std::memory_order_release);
     return client;
 }
 
@@ -32,6 +29,7 @@ HttpClient* HttpClient::existingInstance() {
 }
 
 HttpClient::HttpClient() : transport_(std::make_shared<CurlTransport>()) {
+    instanceMade.store(true, std::memory_order_release);
     // Constructed first, so they outlive the transfer thread at exit.
     MainQueue::instance();
     Recorder::instance();

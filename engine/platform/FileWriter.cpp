@@ -9,13 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainQueue.h"
+#include "engine/platform/MemoryRelease.h"
 
 namespace engine {
 
@@ -36,14 +33,6 @@ void lowerThisThread() {
     const int now = ::getpriority(PRIO_PROCESS, self);
     if (errno == 0 && now < kNiceMost)
         ::setpriority(PRIO_PROCESS, self, std::min(now + kNiceSteps, kNiceMost));
-#endif
-}
-
-// A large picture's pixels and encoding would otherwise stay with the thread's heap (the
-// allocator keeps what it freed) until the next write, for the rest of the run.
-void giveMemoryBack() {
-#if defined(__GLIBC__)
-    ::malloc_trim(0);
 #endif
 }
 
@@ -117,7 +106,8 @@ void FileWriter::run(unsigned generation) {
         idle_.notify_all();
         if (jobs_.empty()) {
             lock.unlock();
-            giveMemoryBack();
+            // A large picture's pixels and encoding would otherwise stay with this thread's heap.
+            releaseFreedMemory();
             lock.lock();
         }
     }

@@ -8,11 +8,8 @@
 #include <limits>
 #include <optional>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/platform/ByteText.h"
+#include "engine/platform/MemoryRelease.h"
 #include "engine/platform/RowReducer.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -91,12 +88,9 @@ void begin(Session& s, const void* data, size_t size) {
 
 void end(Session& s) {
     jpeg_destroy_decompress(&s.info);
-#if defined(__GLIBC__)
-    // The whole-picture buffers (tens of megabytes) go back to the system: some of them the
-    // allocator would keep in the decoding thread's own heap for good.
+    // The whole-picture buffers (tens of megabytes) go back to the system.
     if (s.wholePicture)
-        malloc_trim(0);
-#endif
+        releaseFreedMemory();
 }
 
 // Runs after setjmp: may leave through failed() or countScans().
